@@ -1,0 +1,15 @@
+#include "host_process.h"
+
+namespace formsplit {
+
+std::string HostCommandLine(const std::string& executable, const std::string& listPath) {
+  const std::string program =
+      executable.find('"') == std::string::npos ? '"' + executable + '"' : executable;
+  return program + "  -i@\"" + listPath + '"';
+}
+
+std::string GroupImportSwitch(const std::string& listPath) { return "-i@" + listPath; }
+
+int ExitStatusFromHostCode(std::uint32_t exitCode) { return static_cast<int>(exitCode & 0xFF); }
+
+}  // namespace formsplit

@@ -1,0 +1,40 @@
+// Finding the host program and running it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace formsplit {
+
+class HostProcesses {
+ public:
+  virtual ~HostProcesses() = default;
+
+  // Whether the platform's file search finds an entry under this name: a file
+  // or a folder counts, and so does a name with '*' or '?' that matches one.
+  virtual bool Exists(const std::string& name) = 0;
+
+  // Starts the host with the group-import switch on the list file, waits for
+  // it to end and gives its exit code; nothing when it could not be started.
+  // The host gets the arguments that the command line of
+  // HostCommandLine(executable, listPath) stands for.
+  virtual std::optional<std::uint32_t> RunAndWait(const std::string& executable,
+                                                  const std::string& listPath) = 0;
+};
+
+// The platform's real processes.
+HostProcesses& RealHostProcesses();
+
+// The host's command line: the executable's path in double quotes (as it is
+// when it already holds one), two spaces, and the group-import switch on the
+// list file: "C:\Prg\Pelk.Exe"  -i@"D:\in\all.Txt".
+std::string HostCommandLine(const std::string& executable, const std::string& listPath);
+
+// The switch argument that the host receives: -i@ and the list file's path.
+std::string GroupImportSwitch(const std::string& listPath);
+
+// The tool's exit status for a host exit code: its low 8 bits.
+int ExitStatusFromHostCode(std::uint32_t exitCode);
+
+}  // namespace formsplit

@@ -1,0 +1,104 @@
+// The registry on POSIX is a folder tree: HKEY_CURRENT_USER is
+// $XDG_CONFIG_HOME/registry/HKEY_CURRENT_USER ($HOME/.config when that is not
+// set), a key is a folder below it and a string value a regular file in the
+// key's folder, whose bytes are the string but for one closing LF or CR LF.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "registry.h"
+
+namespace formsplit {
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+std::string CurrentUserFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && *config != '\0') return std::string(config) + "/registry/HKEY_CURRENT_USER";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  return std::string(home) + "/.config/registry/HKEY_CURRENT_USER";
+}
+
+// "Software\Pelk6" as a folder path.
+std::string FolderPath(std::string keyPath) {
+  for (char& c : keyPath) {
+    if (c == '\\') c = '/';
+  }
+  return keyPath;
+}
+
+std::string WithoutClosingLineEnd(std::string text) {
+  if (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+  }
+  return text;
+}
+
+class FolderKey final : public RegistryKey {
+ public:
+  explicit FolderKey(int folder) : folder_(folder) {}
+
+  std::string ReadString(const std::string& valueName) override {
+    const Descriptor value(::openat(folder_.get(), valueName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (value.get() < 0) {
+      if (errno == ENOENT || errno == ENOTDIR) throw InvalidRegistryDataType(valueName);
+      throw FailedToGetData(valueName);
+    }
+    struct stat info{};
+    if (::fstat(value.get(), &info) != 0) throw FailedToGetData(valueName);
+    if (!S_ISREG(info.st_mode)) throw InvalidRegistryDataType(valueName);
+    std::string text;
+    char block[4096];
+    for (;;) {
+      const ssize_t got = ::read(value.get(), block, sizeof block);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw FailedToGetData(valueName);
+      if (got == 0) break;
+      text.append(block, static_cast<std::size_t>(got));
+    }
+    return WithoutClosingLineEnd(std::move(text));
+  }
+
+ private:
+  Descriptor folder_;
+};
+
+class FolderRegistry final : public Registry {
+ public:
+  std::unique_ptr<RegistryKey> OpenCurrentUserKey(const std::string& path) override {
+    const std::string root = CurrentUserFolder();
+    if (root.empty()) return nullptr;
+    const std::string folder = root + "/" + FolderPath(path);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    return std::make_unique<FolderKey>(descriptor);
+  }
+};
+
+}  // namespace
+
+Registry& RealRegistry() {
+  static FolderRegistry registry;
+  return registry;
+}
+
+}  // namespace formsplit

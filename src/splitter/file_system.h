@@ -1,0 +1,44 @@
+// The files a run reads and writes, as whole-byte streams. Every operation
+// that fails raises a RunError with the I/O error number that fits the
+// failure; none reports an error any other way.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace formsplit {
+
+// An open file. It is held exclusively: while it is open no other program,
+// and no second opening by this one, can use it.
+class File {
+ public:
+  virtual ~File() = default;  // Closes the file if Close was not called, silently.
+
+  // Reads up to `size` bytes; 0 only at the end of the file.
+  virtual std::size_t Read(char* into, std::size_t size) = 0;
+  // Writes all `size` bytes; storing fewer is "Disk Full".
+  virtual void Write(const char* bytes, std::size_t size) = 0;
+  virtual void Close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The file must exist; it is opened for reading only.
+  virtual std::unique_ptr<File> OpenForReading(const std::string& name) = 0;
+  // The file is created, or emptied if it exists; it is opened for writing
+  // only. A file that another program holds is left as it was.
+  virtual std::unique_ptr<File> CreateForWriting(const std::string& name) = 0;
+};
+
+// The name under which the batch file named by the argument is opened. It
+// is the stem with ".Xml", which on a platform that compares names without
+// regard to case is the argument's own file; elsewhere it is the argument.
+std::string BatchFileName(const std::string& argument, const std::string& stem);
+
+// The platform's real file system.
+FileSystem& RealFileSystem();
+
+}  // namespace formsplit

@@ -1,0 +1,131 @@
+// Files on POSIX. Exclusive use is an advisory lock (flock) taken right after
+// opening, so that a file held by another program is refused without being
+// touched; an existing file is emptied only once the lock is ours.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "file_system.h"
+#include "io_error.h"
+
+namespace formsplit {
+namespace {
+
+// Whether the folder that would hold `name` exists, which tells a missing
+// file from a missing folder on its path.
+bool ParentFolderExists(const std::string& name) {
+  const std::string::size_type slash = name.find_last_of('/');
+  if (slash == std::string::npos) return true;
+  const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
+  struct stat info{};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The one table from system error codes to I/O error numbers.
+[[noreturn]] void RaiseFor(int error, const std::string& name) {
+  switch (error) {
+    case ENOENT:
+      throw io_error::Failure(ParentFolderExists(name) ? io_error::kFileNotFound
+                                                       : io_error::kInvalidFilename);
+    case ENOTDIR: throw io_error::Failure(io_error::kInvalidFilename);
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case EWOULDBLOCK: throw io_error::Failure(io_error::kAccessDenied);
+    case EMFILE:
+    case ENFILE: throw io_error::Failure(io_error::kTooManyOpenFiles);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: throw io_error::Failure(io_error::kDiskFull);
+    default: throw io_error::UnlistedFailure(error);
+  }
+}
+
+class PosixFile final : public File {
+ public:
+  PosixFile(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+  ~PosixFile() override {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+
+  std::size_t Read(char* into, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = ::read(descriptor_, into, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) RaiseFor(errno, name_);
+    }
+  }
+
+  void Write(const char* bytes, std::size_t size) override {
+    while (size > 0) {
+      const ssize_t put = ::write(descriptor_, bytes, size);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) RaiseFor(errno, name_);
+      if (put == 0) throw io_error::Failure(io_error::kDiskFull);
+      bytes += put;
+      size -= static_cast<std::size_t>(put);
+    }
+  }
+
+  int Descriptor() const { return descriptor_; }
+
+  void Close() override {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (::close(descriptor) != 0 && errno != EINTR) RaiseFor(errno, name_);
+  }
+
+ private:
+  int descriptor_;
+  std::string name_;
+};
+
+// Takes the file's lock or closes it and raises "Access denied".
+std::unique_ptr<PosixFile> Lock(int descriptor, const std::string& name) {
+  auto file = std::make_unique<PosixFile>(descriptor, name);
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) RaiseFor(errno, name);
+  return file;
+}
+
+int OpenOrRaise(const std::string& name, int flags) {
+  const int descriptor = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  if (descriptor < 0) RaiseFor(errno, name);
+  return descriptor;
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<File> OpenForReading(const std::string& name) override {
+    return Lock(OpenOrRaise(name, O_RDONLY), name);
+  }
+
+  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
+    // A new file needs no emptying, so the common case costs no extra call.
+    const int fresh = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fresh >= 0) return Lock(fresh, name);
+    if (errno != EEXIST) RaiseFor(errno, name);
+    std::unique_ptr<PosixFile> file = Lock(OpenOrRaise(name, O_WRONLY), name);
+    if (::ftruncate(file->Descriptor(), 0) != 0) RaiseFor(errno, name);
+    return file;
+  }
+};
+
+}  // namespace
+
+// Names here compare with regard to case: the argument names the batch.
+std::string BatchFileName(const std::string& argument, const std::string& /*stem*/) {
+  return argument;
+}
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem files;
+  return files;
+}
+
+}  // namespace formsplit

@@ -1,0 +1,48 @@
+// The program's entry: finds the console, runs the driver, and turns a failure
+// into the error report and its status.
+#include <cstdio>
+#include <new>
+
+#include "handoff/host_process.h"
+#include "handoff/registry.h"
+#include "splitter/command_line.h"
+#include "splitter/console.h"
+#include "splitter/file_system.h"
+#include "splitter/run_driver.h"
+#include "splitter/run_error.h"
+#include "splitter/standard_output.h"
+
+namespace {
+
+// Back-trace lines a report shows on a terminal, and in a file or a pipe.
+constexpr std::size_t kBackTraceLinesOnDevice = 9;
+constexpr std::size_t kBackTraceLinesElsewhere = 257;
+
+int StopWithReport(const formsplit::RunError& error) {
+  const std::size_t lines = formsplit::StandardOutputIsCharacterDevice()
+                                ? kBackTraceLinesOnDevice
+                                : kBackTraceLinesElsewhere;
+  formsplit::WriteToStandardOutput(formsplit::FormatErrorReport(error, lines));
+  return formsplit::kErrorStopStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  formsplit::ConsoleLookup lookup = formsplit::OpenConsole();
+  if (!lookup.console) {
+    std::fprintf(stderr, "%s\n", lookup.failure.c_str());
+    return 1;
+  }
+  formsplit::Services services{*lookup.console, formsplit::RealFileSystem(),
+                               formsplit::RealRegistry(), formsplit::RealHostProcesses()};
+  // Files still open are written out and closed while the error unwinds to
+  // here, before the report is made.
+  try {
+    return formsplit::RunDriver(formsplit::FirstArgument(argc, argv), services);
+  } catch (const formsplit::RunError& error) {
+    return StopWithReport(error);
+  } catch (const std::bad_alloc&) {
+    return StopWithReport(formsplit::RunError("EOUTOFMEMORY", "Out of memory"));
+  }
+}

@@ -1,0 +1,38 @@
+// The run from the argument to the hand-off: the tool's whole control flow.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "handoff/host_process.h"
+#include "handoff/registry.h"
+#include "splitter/console.h"
+#include "splitter/file_system.h"
+
+namespace formsplit {
+
+// Everything outside the process that a run uses.
+struct Services {
+  Console& console;
+  FileSystem& files;
+  Registry& registry;
+  HostProcesses& processes;
+};
+
+// Shows the usage text without an argument, else splits the batch it names
+// and hands the parts to the host. Gives the exit status; a failed file
+// operation or registry read raises a RunError.
+int RunDriver(const std::optional<std::string>& argument, Services& services);
+
+// Writes the usage text; its status is 0.
+int ShowUsage(Console& console);
+
+// Cuts the batch into form files and a list file, then hands the list to the
+// host.
+int SplitBatch(const std::string& argument, Services& services);
+
+// Whether the argument ends in ".xml", in any case.
+bool HasXmlExtension(std::string_view argument);
+
+}  // namespace formsplit

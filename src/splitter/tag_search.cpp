@@ -1,0 +1,58 @@
+#include "tag_search.h"
+
+#include <array>
+#include <cstring>
+
+namespace formsplit {
+namespace {
+
+struct TagPrefix {
+  TagKind kind;
+  TagElement element;
+  std::string_view text;  // upper case
+};
+
+// Tried in this order, so that on one position the first entry wins.
+constexpr std::array<TagPrefix, 6> kTagTable{{
+    {TagKind::kStart, TagElement::kRoot, "<NYOMTATVANYOK"},
+    {TagKind::kStart, TagElement::kPelk, "<PELK>"},
+    {TagKind::kStart, TagElement::kForm, "<NYOMTATVANY>"},
+    {TagKind::kEnd, TagElement::kRoot, "</NYOMTATVANYOK"},
+    {TagKind::kEnd, TagElement::kPelk, "</PELK>"},
+    {TagKind::kEnd, TagElement::kForm, "</NYOMTATVANY>"},
+}};
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool StartsWithUpperCased(std::string_view text, std::string_view upperPrefix) {
+  if (text.size() < upperPrefix.size()) return false;
+  for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
+    if (UpperAscii(text[i]) != upperPrefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<TagMatch> FindFirstTag(std::string_view line) {
+  // Every prefix starts with '<', so the earliest tag is at the first '<'
+  // where any prefix matches.
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  for (const char* at = begin; at < end;) {
+    const void* found = std::memchr(at, '<', static_cast<std::size_t>(end - at));
+    if (found == nullptr) break;
+    at = static_cast<const char*>(found);
+    const std::string_view rest(at, static_cast<std::size_t>(end - at));
+    for (const TagPrefix& tag : kTagTable) {
+      if (StartsWithUpperCased(rest, tag.text)) {
+        return TagMatch{tag.kind, tag.element, static_cast<std::size_t>(at - begin),
+                        tag.text.size()};
+      }
+    }
+    ++at;
+  }
+  return std::nullopt;
+}
+
+}  // namespace formsplit
