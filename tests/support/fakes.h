@@ -1,0 +1,54 @@
+// In-memory stand-ins for the console, the registry and the host processes,
+// recording what a run asked of them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "handoff/host_process.h"
+#include "handoff/registry.h"
+#include "splitter/console.h"
+
+namespace formsplit::testing {
+
+// Records the console as a list of lines; a clear shows as the line "<clear>".
+class RecordingConsole final : public Console {
+ public:
+  void WriteLine(std::string_view cp852Text) override { lines.emplace_back(cp852Text); }
+  void Clear() override { lines.emplace_back("<clear>"); }
+
+  std::vector<std::string> lines;
+};
+
+// Values by "key\value" name; a value of nullopt is one that is not a string.
+class FakeRegistry final : public Registry {
+ public:
+  std::unique_ptr<RegistryKey> OpenCurrentUserKey(const std::string& path) override;
+
+  std::map<std::string, std::map<std::string, std::optional<std::string>>> keys;
+  std::vector<std::string> openKeys;  // keys open right now
+};
+
+class FakeHostProcesses final : public HostProcesses {
+ public:
+  bool Exists(const std::string& name) override { return existing.count(name) > 0; }
+  std::optional<std::uint32_t> RunAndWait(const std::string& executable,
+                                          const std::string& listPath) override {
+    runs.push_back({executable, listPath});
+    return exitCode;
+  }
+
+  std::map<std::string, bool> existing;
+  std::optional<std::uint32_t> exitCode = 0;
+  struct Run {
+    std::string executable;
+    std::string listPath;
+  };
+  std::vector<Run> runs;
+};
+
+}  // namespace formsplit::testing

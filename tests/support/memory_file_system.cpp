@@ -1,0 +1,59 @@
+#include "support/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "splitter/io_error.h"
+
+namespace formsplit::testing {
+
+class MemoryFile final : public File {
+ public:
+  MemoryFile(MemoryFileSystem& system, std::string name)
+      : system_(system), name_(std::move(name)) {}
+  ~MemoryFile() override {
+    if (open_) system_.open.erase(name_);
+  }
+
+  std::size_t Read(char* into, std::size_t size) override {
+    system_.Before(FileOperation::kRead, name_);
+    const std::string& contents = system_.files.at(name_);
+    const std::size_t count = std::min({size, system_.readSize_, contents.size() - position_});
+    std::memcpy(into, contents.data() + position_, count);
+    position_ += count;
+    return count;
+  }
+
+  void Write(const char* bytes, std::size_t size) override {
+    system_.Before(FileOperation::kWrite, name_);
+    system_.files.at(name_).append(bytes, size);
+  }
+
+  void Close() override {
+    system_.Before(FileOperation::kClose, name_);
+    open_ = false;
+    system_.open.erase(name_);
+  }
+
+ private:
+  MemoryFileSystem& system_;
+  std::string name_;
+  std::size_t position_ = 0;
+  bool open_ = true;
+};
+
+std::unique_ptr<File> MemoryFileSystem::OpenForReading(const std::string& name) {
+  Before(FileOperation::kOpen, name);
+  if (files.count(name) == 0) throw io_error::Failure(io_error::kFileNotFound);
+  if (!open.insert(name).second) throw io_error::Failure(io_error::kAccessDenied);
+  return std::make_unique<MemoryFile>(*this, name);
+}
+
+std::unique_ptr<File> MemoryFileSystem::CreateForWriting(const std::string& name) {
+  Before(FileOperation::kCreate, name);
+  if (!open.insert(name).second) throw io_error::Failure(io_error::kAccessDenied);
+  files[name].clear();
+  return std::make_unique<MemoryFile>(*this, name);
+}
+
+}  // namespace formsplit::testing

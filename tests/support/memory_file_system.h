@@ -1,0 +1,43 @@
+// An in-memory file system for tests: files are byte strings kept by name,
+// and opening one that is open already is refused like a locked file.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+#include <string>
+
+#include "splitter/file_system.h"
+
+namespace formsplit::testing {
+
+enum class FileOperation { kOpen, kCreate, kRead, kWrite, kClose };
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<File> OpenForReading(const std::string& name) override;
+  std::unique_ptr<File> CreateForWriting(const std::string& name) override;
+
+  // Reads hand out at most this many bytes, so tests can cut input anywhere.
+  void SetReadSize(std::size_t bytes) { readSize_ = bytes; }
+  // Called before every operation; a test makes one fail by throwing there.
+  void BeforeEachOperation(std::function<void(FileOperation, const std::string& name)> hook) {
+    beforeEach_ = std::move(hook);
+  }
+
+  std::map<std::string, std::string> files;  // contents on "disk"
+  std::set<std::string> open;                 // names currently open
+
+ private:
+  friend class MemoryFile;
+  void Before(FileOperation operation, const std::string& name) const {
+    if (beforeEach_) beforeEach_(operation, name);
+  }
+
+  std::size_t readSize_ = static_cast<std::size_t>(-1);
+  std::function<void(FileOperation, const std::string&)> beforeEach_;
+};
+
+}  // namespace formsplit::testing

@@ -1,0 +1,39 @@
+// Runs the driver on a batch held in memory, with fakes for everything the
+// run touches, and keeps what it left behind.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+#include "support/memory_file_system.h"
+
+namespace formsplit::testing {
+
+struct SplitRun {
+  MemoryFileSystem files;
+  RecordingConsole console;
+  FakeRegistry registry;
+  FakeHostProcesses processes;
+
+  std::optional<int> status;        // set when the run ended normally
+  std::optional<std::string> error;  // "CLASS : message" when it stopped on an error
+
+  // Stores the batch under the name the driver opens for `argument`, runs the
+  // driver and records how it ended.
+  void Run(const std::string& argument, const std::string& batch);
+  void Run(const std::optional<std::string>& argument);
+
+  // The files the run wrote, the batch left out.
+  std::map<std::string, std::string> Written() const;
+
+ private:
+  std::string batchName_;
+};
+
+// Lines joined with CR LF after each, as the tool writes them.
+std::string CrLfLines(const std::vector<std::string>& lines);
+
+}  // namespace formsplit::testing
