@@ -1,0 +1,286 @@
+// The built tool, run as a person or a batch script runs it: in a terminal,
+// with standard output going to a file, on real files.
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "e2e/tool_runner.h"
+
+namespace formsplit::e2e {
+namespace {
+
+const std::string kUsage =
+    "\n"
+    "A program a paraméterben megadott xml fájlt feldarabolja\n"
+    "nyomtatványonként külön fájlokra, és csoportos importtal\n"
+    "átadja az Pelk 2006 program részére.                    \n"
+    "Amennyiben nem található az Pelk 2006-os program       \n"
+    "2-es hibakóddal (errorlevel) tér vissza. Egyéb esetben \n"
+    "a DOS által visszaadott kódot adja.                    \n";
+const std::string kNotice =
+    "<clear>\n\nA program folytatásához ki kell lépni az PELK programból !\n\n<clear>";
+
+const std::string kWorkedExample =
+    "<?xml version='1.0'?>\r\n<nyomtatvanyok xmlns='x'>\r\n<pelk>\r\n<a>1</a>\r\n</pelk>\r\n"
+    "<nyomtatvany>\r\n<b>2</b>\r\n</nyomtatvany>\r\n<nyomtatvany><b>3</b></nyomtatvany>\r\n"
+    "</nyomtatvanyok>\r\n";
+
+// The report's shape: where, class and message, where again, the back-trace,
+// an empty line; all lines end in CR LF.
+::testing::AssertionResult IsReport(const std::string& report, const std::string& classAndMessage,
+                                    std::size_t maxBackTrace) {
+  const std::regex shape(
+      "An unhandled exception occurred at 0x([0-9A-F]{8}) :\r\n" + classAndMessage +
+      "\r\n  0x\\1\r\n((  0x[0-9A-F]{8}\r\n)*)\r\n");
+  std::smatch match;
+  if (!std::regex_match(report, match, shape)) {
+    return ::testing::AssertionFailure() << "not a report of " << classAndMessage << ":\n" << report;
+  }
+  const std::size_t backTrace = static_cast<std::size_t>(
+      std::count(match[2].first, match[2].second, '\n'));
+  if (backTrace > maxBackTrace) return ::testing::AssertionFailure() << backTrace << " back-trace lines";
+  return ::testing::AssertionSuccess();
+}
+
+std::string EscapeForRegex(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
+std::string PlatformName(const ::testing::TestParamInfo<std::string>& platform) {
+  return platform.param;
+}
+
+class EndToEnd : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    runner_ = MakeRunner(GetParam());
+    if (!runner_) GTEST_SKIP() << "the " << GetParam() << " tool is not built here";
+    host_.recordFile = folder_ / "host-record";
+  }
+
+  ToolRun Run(const std::vector<std::string>& arguments, Output output = Output::kFile) {
+    return runner_->Run(arguments, folder_.Path(), output, host_);
+  }
+  std::string Path(const std::string& name) const { return runner_->ToolPath(folder_ / name); }
+  void InstallHost() { runner_->SetSetupPath(runner_->InstallTestHost(folder_.Path())); }
+  std::string HostRecord() const { return ReadFile(host_.recordFile); }
+
+  std::unique_ptr<ToolRunner> runner_;
+  ScratchFolder folder_;
+  HostBehaviour host_;
+};
+
+TEST_P(EndToEnd, UsageTextAndExtensionMessageOnTheConsole) {
+  const ToolRun usage = Run({});
+  EXPECT_EQ(usage.status, 0);
+  EXPECT_EQ(usage.console, kUsage);
+  EXPECT_EQ(usage.report, "") << "console text never reaches standard output";
+
+  const ToolRun wrong = Run({"forms.txt"});
+  EXPECT_EQ(wrong.status, 0);
+  EXPECT_EQ(wrong.console, "A kiterjesztés nem \"xml\"!\n");
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+}
+
+TEST_P(EndToEnd, WorkedExampleWithoutAHost) {
+  runner_->SetSetupPath(std::nullopt);
+  WriteFile(folder_ / "all.xml", kWorkedExample);
+  const ToolRun run = Run({Path("all.xml")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.console, "") << "the host not being found is silent";
+  EXPECT_EQ(ReadFile(folder_ / "all.Txt"), Path("all0001.Xml") + "\r\n" + Path("all0002.Xml") + "\r\n");
+  EXPECT_EQ(ReadFile(folder_ / "all0001.Xml"),
+            "<?xml version='1.0'?>\r\n<nyomtatvanyok xmlns='x'>\r\n<nyomtatvany>\r\n<b>2</b>\r\n"
+            "</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+  EXPECT_EQ(ReadFile(folder_ / "all0002.Xml"),
+            "<?xml version='1.0'?>\r\n<nyomtatvanyok xmlns='x'>\r\n<nyomtatvany>\r\n"
+            "<b>3</b></nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+}
+
+TEST_P(EndToEnd, ErrorReportGoesToStandardOutputWithStatus217) {
+  const struct {
+    const char* name;
+    std::string argument;
+    std::string report;
+  } cases[] = {
+      {"missing batch", "missing.xml", "EINOUTERROR : File not found"},
+      {"missing folder", "no-such-folder/b.xml", "EINOUTERROR : Invalid filename"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Run({c.argument});
+    EXPECT_EQ(run.status, 217) << c.name;
+    EXPECT_TRUE(IsReport(run.report, c.report, 257)) << c.name;
+    EXPECT_EQ(run.console, "") << c.name;
+    EXPECT_FALSE(FileExists(folder_ / "missing.Txt")) << c.name;
+  }
+  // On a terminal the report is there too, with a shorter back-trace.
+  const ToolRun onTerminal = Run({"missing.xml"}, Output::kTerminal);
+  EXPECT_EQ(onTerminal.status, 217);
+  // The terminal adds its own CR before each LF of the report's CR LF.
+  const std::string shown =
+      std::regex_replace(onTerminal.terminalBytes, std::regex("\r\r\n"), "\r\n");
+  EXPECT_TRUE(IsReport(shown, "EINOUTERROR : File not found", 9));
+}
+
+// Forms cut before the failure stay whole, and the list names them.
+TEST_P(EndToEnd, FailingRunKeepsWhatItHadWritten) {
+  WriteFile(folder_ / "b.xml",
+            "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n"
+            "<nyomtatvany>\r\n2\r\n</nyomtatvany>\r\ntext outside a form\r\n");
+  const ToolRun run = Run({"b.xml"});
+  EXPECT_EQ(run.status, 217);
+  EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : File not open", 257));
+  EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n");
+  EXPECT_EQ(ReadFile(folder_ / "b0002.Xml"),
+            "<nyomtatvanyok>\r\n<nyomtatvany>\r\n2\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+}
+
+TEST_P(EndToEnd, NoConsoleEndsWithStatusOne) {
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  const ToolRun run = Run({"b.xml"}, Output::kNoTerminal);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardError, "No way to get the console handle\n");
+  EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
+}
+
+TEST_P(EndToEnd, HostGetsTheListAndItsStatusComesBack) {
+  InstallHost();
+  WriteFile(folder_ / "all.xml", kWorkedExample);
+  for (const int status : {0, 1, 255}) {
+    host_.status = status;
+    const ToolRun run = Run({Path("all.xml")});
+    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.console, kNotice);
+    EXPECT_EQ(HostRecord(), "arg -i@" + Path("all.Txt") + "\nfree " + Path("all0001.Xml") +
+                                "\nfree " + Path("all0002.Xml") + "\n");
+  }
+}
+
+// Spaces, quotes and '$' in the paths reach the host as they are: nothing
+// on the way interprets them.
+TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
+  for (const std::string name : {"my forms", "a$HOME`x`;b", "it's"}) {
+    const std::string hostFolder = folder_ / ("host " + name);
+    std::filesystem::create_directory(hostFolder);
+    runner_->SetSetupPath(runner_->InstallTestHost(hostFolder));
+    WriteFile(folder_ / (name + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+    const ToolRun run = Run({Path(name + ".xml")});
+    EXPECT_EQ(run.status, 0) << name << run.report;
+    EXPECT_EQ(HostRecord(), "arg -i@" + Path(name + ".Txt") + "\nfree " + Path(name + "0001.Xml") + "\n")
+        << name;
+  }
+}
+
+TEST_P(EndToEnd, EmptyBatchStillStartsTheHost) {
+  InstallHost();
+  WriteFile(folder_ / "e.xml", "");
+  const ToolRun run = Run({"e.xml"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(folder_ / "e.Txt"), "");
+  EXPECT_EQ(HostRecord(), "arg -i@e.Txt\n");
+}
+
+// A form left open by the batch is closed as it stands before the host
+// starts, so the host can take it.
+TEST_P(EndToEnd, UnfinishedFormsAreReleasedBeforeTheHostStarts) {
+  InstallHost();
+  WriteFile(folder_ / "u.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n<nyomtatvany>\r\nb\r\n");
+  const ToolRun run = Run({"u.xml"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(HostRecord(), "arg -i@u.Txt\nfree u0001.Xml\nfree u0002.Xml\n");
+  EXPECT_EQ(ReadFile(folder_ / "u0001.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n");
+  EXPECT_EQ(ReadFile(folder_ / "u0002.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\nb\r\n");
+}
+
+TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  const std::optional<std::string> setupPaths[] = {std::nullopt, "", folder_.Path(),
+                                                   folder_ / "elsewhere/"};
+  for (const auto& setupPath : setupPaths) {
+    runner_->InstallTestHost(folder_.Path());
+    runner_->SetSetupPath(setupPath);
+    const ToolRun run = Run({"b.xml"});
+    EXPECT_EQ(run.status, 2) << setupPath.value_or("no key");
+    EXPECT_EQ(run.console, "") << setupPath.value_or("no key");
+    EXPECT_TRUE(FileExists(folder_ / "b0002.Xml"));
+  }
+}
+
+TEST_P(EndToEnd, SetupPathThatIsNotAStringStopsTheRun) {
+  runner_->SetSetupPathNotAString();
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  const ToolRun run = Run({"b.xml"});
+  EXPECT_EQ(run.status, 217);
+  EXPECT_TRUE(IsReport(run.report,
+                       EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
+                       257));
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n");
+}
+
+// Names far past 255 characters are used whole.
+TEST_P(EndToEnd, LongPathsAreHandledWhole) {
+  InstallHost();
+  const std::string stem = std::string(200, 'f') + "/" + std::string(200, 'g');
+  std::filesystem::create_directory(folder_ / std::string(200, 'f'));
+  WriteFile(folder_ / (stem + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+  const ToolRun run = Run({stem + ".xml"});
+  EXPECT_EQ(run.status, 0) << run.report;
+  EXPECT_EQ(HostRecord(), "arg -i@" + stem + ".Txt\nfree " + stem + "0001.Xml\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, EndToEnd, ::testing::Values("native", "windows"),
+                         PlatformName);
+
+// What only the native build has: a terminal that speaks UTF-8, advisory
+// locks, and hosts ended by signals.
+class NativeEndToEnd : public EndToEnd {};
+
+TEST_P(NativeEndToEnd, UsageBytesAsTheyReachTheTerminal) {
+  const ToolRun usage = Run({});
+  std::string expected = kUsage;
+  for (std::size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2)) {
+    expected.insert(at, "\r");
+  }
+  EXPECT_EQ(usage.terminalBytes, expected);
+}
+
+TEST_P(NativeEndToEnd, FileHeldByAnotherProgramIsAccessDenied) {
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  WriteFile(folder_ / "b0002.Xml", "kept");
+  for (const char* held : {"b.xml", "b.Txt", "b0002.Xml"}) {
+    if (!FileExists(folder_ / held)) WriteFile(folder_ / held, "kept");
+    const int descriptor = ::open((folder_ / held).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(descriptor, LOCK_EX), 0);
+    const ToolRun run = Run({"b.xml"});
+    ::close(descriptor);
+    EXPECT_EQ(run.status, 217) << held;
+    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Access denied", 257)) << held;
+    if (std::string(held) != "b.xml") {
+      EXPECT_EQ(ReadFile(folder_ / held), "kept") << held;
+    }
+  }
+}
+
+TEST_P(NativeEndToEnd, HostEndedBySignalOrNotStartable) {
+  InstallHost();
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  host_.signal = 9;
+  EXPECT_EQ(Run({"b.xml"}).status, 128 + 9);
+  host_.signal = 0;
+  ::chmod((folder_ / "Pelk.Exe").c_str(), 0644);
+  const ToolRun notStartable = Run({"b.xml"});
+  EXPECT_EQ(notStartable.status, 0);
+  EXPECT_EQ(notStartable.console, kNotice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"),
+                         PlatformName);
+
+}  // namespace
+}  // namespace formsplit::e2e

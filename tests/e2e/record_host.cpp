@@ -1,0 +1,49 @@
+// A stand-in for the host program in end-to-end tests. It writes what it was
+// given to the file named by FORMSPLIT_TEST_RECORD: each argument after its
+// own name, one per line, then for every file named in the list file whether
+// it could be taken for exclusive use ("free") or not ("held"). It exits with
+// the status in FORMSPLIT_TEST_STATUS, or is killed by the signal in
+// FORMSPLIT_TEST_SIGNAL.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string LockState(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) return "missing";
+  const bool free = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+  ::close(descriptor);
+  return free ? "free" : "held";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ofstream record(Environment("FORMSPLIT_TEST_RECORD"), std::ios::binary);
+  for (int i = 1; i < argc; ++i) record << "arg " << argv[i] << '\n';
+  const std::string groupImport = argc > 1 ? argv[1] : "";
+  if (groupImport.rfind("-i@", 0) == 0) {
+    std::ifstream list(groupImport.substr(3), std::ios::binary);
+    for (std::string line; std::getline(list, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      record << LockState(line) << ' ' << line << '\n';
+    }
+  }
+  record.close();
+  if (const std::string signal = Environment("FORMSPLIT_TEST_SIGNAL"); !signal.empty()) {
+    std::raise(std::stoi(signal));
+  }
+  return std::atoi(Environment("FORMSPLIT_TEST_STATUS").c_str());
+}

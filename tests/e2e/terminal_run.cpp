@@ -1,0 +1,150 @@
+#include "e2e/terminal_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace formsplit::e2e {
+namespace {
+
+constexpr auto kTimeLimit = std::chrono::seconds(60);
+
+std::vector<char*> CStrings(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// The child's side: everything here runs between fork and exec.
+[[noreturn]] void ExecInFolder(const std::vector<std::string>& command,
+                               const std::map<std::string, std::string>& environment,
+                               const std::string& folder, const std::string& outputFile,
+                               int errorDescriptor) {
+  if (::chdir(folder.c_str()) != 0) ::_exit(126);
+  if (!outputFile.empty()) {
+    const int file = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0) ::_exit(126);
+    ::close(file);
+  }
+  if (errorDescriptor >= 0 && ::dup2(errorDescriptor, STDERR_FILENO) < 0) ::_exit(126);
+  for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+  std::vector<std::string> arguments = command;
+  ::execv(arguments[0].c_str(), CStrings(arguments).data());
+  ::_exit(127);
+}
+
+int StatusOf(int waitStatus) {
+  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+  return WEXITSTATUS(waitStatus);
+}
+
+// Collects what arrives on `descriptor` until it closes, the child is gone
+// and the terminal is drained, or the time limit passes.
+std::string Drain(int descriptor, pid_t child) {
+  std::string received;
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  char block[4096];
+  for (;;) {
+    pollfd ready{descriptor, POLLIN, 0};
+    const int waitMs = 100;
+    const int events = ::poll(&ready, 1, waitMs);
+    if (events > 0) {
+      const ssize_t got = ::read(descriptor, block, sizeof block);
+      if (got > 0) {
+        received.append(block, static_cast<std::size_t>(got));
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      break;  // EIO once every holder of the terminal's other side is gone
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      break;
+    }
+  }
+  return received;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::vector<std::string>& command,
+                      const std::map<std::string, std::string>& environment,
+                      const std::string& folder, Output output) {
+  ProgramRun run;
+  ScratchFolder capture;
+  const std::string outputFile = output == Output::kTerminal ? "" : capture / "stdout";
+  if (output == Output::kNoTerminal) {
+    int errorPipe[2];
+    if (::pipe(errorPipe) != 0) throw std::runtime_error("pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(errorPipe[0]);
+      ::setsid();  // no controlling terminal, so the console device can't be opened
+      ExecInFolder(command, environment, folder, outputFile, errorPipe[1]);
+    }
+    ::close(errorPipe[1]);
+    run.standardError = Drain(errorPipe[0], child);
+    ::close(errorPipe[0]);
+    int waitStatus = 0;
+    ::waitpid(child, &waitStatus, 0);
+    run.status = StatusOf(waitStatus);
+  } else {
+    int terminal = -1;
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, &size);
+    if (child < 0) throw std::runtime_error("forkpty");
+    if (child == 0) ExecInFolder(command, environment, folder, outputFile, -1);
+    run.terminal = Drain(terminal, child);
+    int waitStatus = 0;
+    ::waitpid(child, &waitStatus, 0);
+    ::close(terminal);
+    run.status = StatusOf(waitStatus);
+  }
+  if (!outputFile.empty()) run.standardOutput = ReadFile(outputFile);
+  return run;
+}
+
+ScratchFolder::ScratchFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/formsplit-test-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+void WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace formsplit::e2e

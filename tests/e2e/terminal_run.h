@@ -1,0 +1,46 @@
+// Runs a program as a person or a script would: in a pseudo-terminal, with
+// standard output sent to a file, to the terminal, or, with no terminal at
+// all, to a file.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace formsplit::e2e {
+
+enum class Output { kFile, kTerminal, kNoTerminal };
+
+struct ProgramRun {
+  int status = -1;       // exit status, or 128 + signal
+  std::string terminal;  // every byte the program wrote to the terminal
+  std::string standardOutput;  // what went to the file, with Output::kFile and kNoTerminal
+  std::string standardError;   // with Output::kNoTerminal only
+};
+
+// `environment` is added to this process's own; the program starts in
+// `folder`. A program still running after a minute is killed.
+ProgramRun RunProgram(const std::vector<std::string>& command,
+                      const std::map<std::string, std::string>& environment,
+                      const std::string& folder, Output output);
+
+// A fresh folder, removed with what it holds when the test ends.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& contents);
+bool FileExists(const std::string& path);
+
+}  // namespace formsplit::e2e

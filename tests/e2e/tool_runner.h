@@ -1,0 +1,55 @@
+// What the end-to-end suite needs of a platform: how to run the built tool,
+// record a host in the registry, and install the recording test host. One
+// adapter per platform; the cases are the same for all.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/terminal_run.h"
+
+namespace formsplit::e2e {
+
+struct ToolRun {
+  int status = -1;
+  std::string console;  // the console's text: lines end in "\n", a clear is "<clear>"
+  std::string terminalBytes;  // every byte that reached the terminal, as it came
+  std::string report;   // standard output (the error report goes there)
+  std::string standardError;
+};
+
+// Settings for the recording test host: see record_host.cpp.
+struct HostBehaviour {
+  std::string recordFile;  // native path
+  int status = 0;
+  int signal = 0;
+};
+
+class ToolRunner {
+ public:
+  virtual ~ToolRunner() = default;
+
+  // The path by which the tool names a native path.
+  virtual std::string ToolPath(const std::string& nativePath) const = 0;
+
+  // Records "SetupPath" under the host's registry key; nullopt leaves the key
+  // out altogether.
+  virtual void SetSetupPath(const std::optional<std::string>& folder) = 0;
+  // Makes "SetupPath" present but not a string.
+  virtual void SetSetupPathNotAString() = 0;
+
+  // Puts the recording host into `folder` as "Pelk.Exe" and gives the
+  // "SetupPath" value that names its folder.
+  virtual std::string InstallTestHost(const std::string& folder) = 0;
+
+  virtual ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder,
+                      Output output, const HostBehaviour& host) = 0;
+};
+
+// The adapters this build can run; each is skipped when its tool isn't built.
+std::unique_ptr<ToolRunner> MakeRunner(const std::string& platform);
+
+}  // namespace formsplit::e2e

@@ -1,0 +1,128 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "run_error_text.h"
+#include "splitter/file_system.h"
+#include "temp_folder.h"
+
+namespace formsplit {
+namespace {
+
+using testing::FailureOf;
+using testing::FileBytes;
+using testing::PutFile;
+
+class Win32Files : public ::testing::Test {
+ protected:
+  std::string ReadAll(const std::string& name) {
+    std::unique_ptr<File> file = files_.OpenForReading(name);
+    std::string bytes;
+    char block[4096];
+    while (const std::size_t got = file->Read(block, sizeof block)) bytes.append(block, got);
+    file->Close();
+    return bytes;
+  }
+
+  void WriteAll(const std::string& name, const std::string& bytes) {
+    std::unique_ptr<File> file = files_.CreateForWriting(name);
+    file->Write(bytes.data(), bytes.size());
+    file->Close();
+  }
+
+  // Opens the file as another program would, asking for no exclusive use.
+  static HANDLE OpenShared(const std::string& name) {
+    return CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+
+  testing::TempFolder folder_;
+  FileSystem& files_ = RealFileSystem();
+};
+
+// No text mode anywhere: CR, LF, Ctrl-Z, zero and code page 852 bytes all
+// survive, in a file larger than one read.
+TEST_F(Win32Files, BytesGoThroughUnchangedAlsoOnForwardSlashPaths) {
+  std::string bytes("line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff", 30);
+  bytes += std::string(100000, 'x');
+  std::string forward = folder_.Path("out.Txt");
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+
+  WriteAll(forward, bytes);
+
+  EXPECT_EQ(FileBytes(folder_.Path("out.Txt")), bytes);
+  EXPECT_EQ(ReadAll(forward), bytes);
+}
+
+TEST_F(Win32Files, BatchOpensWhateverCaseItsNameIsGivenIn) {
+  PutFile(folder_.Path("Forms.xml"), "<nyomtatvanyok>");
+  const std::string argument = folder_.Path("FORMS.XmL");
+  const std::string name = BatchFileName(argument, argument.substr(0, argument.size() - 4));
+
+  EXPECT_EQ(name, folder_.Path("FORMS.Xml"));
+  EXPECT_EQ(ReadAll(name), "<nyomtatvanyok>");
+}
+
+TEST_F(Win32Files, CreatingEmptiesAnExistingFile) {
+  PutFile(folder_.Path("all.Txt"), "an older and longer list");
+  WriteAll(folder_.Path("all.Txt"), "new");
+  EXPECT_EQ(FileBytes(folder_.Path("all.Txt")), "new");
+}
+
+TEST_F(Win32Files, FileHeldByAnotherProgramIsRefusedAndKept) {
+  const std::string name = folder_.Path("held.Xml");
+  PutFile(name, "kept");
+  const HANDLE holder = OpenShared(name);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+  EXPECT_EQ(FailureOf([&] { files_.OpenForReading(name); }), "EINOUTERROR : Access denied");
+  EXPECT_EQ(FailureOf([&] { files_.CreateForWriting(name); }), "EINOUTERROR : Access denied");
+
+  CloseHandle(holder);
+  EXPECT_EQ(FileBytes(name), "kept");
+}
+
+TEST_F(Win32Files, OpenFileIsHeldUntilClosed) {
+  const std::string name = folder_.Path("forms.Xml");
+  PutFile(name, "batch");
+  for (const bool reading : {true, false}) {
+    SCOPED_TRACE(reading ? "reading" : "writing");
+    std::unique_ptr<File> file =
+        reading ? files_.OpenForReading(name) : files_.CreateForWriting(name);
+    EXPECT_EQ(OpenShared(name), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
+    file->Close();
+    const HANDLE other = OpenShared(name);
+    EXPECT_NE(other, INVALID_HANDLE_VALUE);
+    CloseHandle(other);
+  }
+}
+
+TEST_F(Win32Files, SystemErrorsBecomeIoErrorNumbers) {
+  const struct {
+    bool reading;
+    std::string name;
+    const char* failure;
+  } cases[] = {
+      {true, folder_.Path("missing.Xml"), "EINOUTERROR : File not found"},
+      {true, folder_.Path("no folder\\forms.Xml"), "EINOUTERROR : Invalid filename"},
+      {false, folder_.Path("no folder\\forms.Txt"), "EINOUTERROR : Invalid filename"},
+      {false, folder_.Path(), "EINOUTERROR : Access denied"},
+      {true, folder_.Path("bad|name.Xml"), "EXCEPTION : Unknown Run-Time error : 123"},
+  };
+  for (const auto& c : cases) {
+    const std::string failure = FailureOf([&] {
+      if (c.reading) files_.OpenForReading(c.name);
+      else files_.CreateForWriting(c.name);
+    });
+    EXPECT_EQ(failure, c.failure) << (c.reading ? "reading " : "writing ") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace formsplit

@@ -1,0 +1,88 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "handoff/host_process.h"
+#include "temp_folder.h"
+
+namespace formsplit {
+namespace {
+
+using testing::FileBytes;
+using testing::PutFile;
+
+// The folder of the running test program, where record_host.exe lies.
+std::string OwnFolder() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string program(path, length);
+  return program.substr(0, program.find_last_of('\\') + 1);
+}
+
+// The host is the recording stand-in, installed as Pelk.Exe in a folder
+// whose name needs quoting.
+class Win32HostProcesses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(CreateDirectoryA(installFolder_.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA((OwnFolder() + "record_host.exe").c_str(), host_.c_str(), TRUE));
+    SetEnvironmentVariableA("FORMSPLIT_HOST_RECORD", record_.c_str());
+  }
+
+  void TearDown() override {
+    SetEnvironmentVariableA("FORMSPLIT_HOST_RECORD", nullptr);
+    SetEnvironmentVariableA("FORMSPLIT_HOST_EXIT_CODE", nullptr);
+  }
+
+  testing::TempFolder folder_;
+  const std::string installFolder_ = folder_.Path("Pelk 2006\\");
+  const std::string host_ = installFolder_ + "Pelk.Exe";
+  const std::string record_ = folder_.Path("command line.txt");
+  HostProcesses& processes_ = RealHostProcesses();
+};
+
+TEST_F(Win32HostProcesses, HostGetsTheCommandLineExactly) {
+  const std::string list = folder_.Path("in box\\all forms.Txt");
+
+  EXPECT_EQ(processes_.RunAndWait(host_, list), 0u);
+
+  EXPECT_EQ(FileBytes(record_), '"' + host_ + "\"  -i@\"" + list + '"');
+}
+
+TEST_F(Win32HostProcesses, HostExitCodeComesBackWhole) {
+  for (const std::uint32_t code : {1u, 261u, 0xC0000005u}) {
+    SetEnvironmentVariableA("FORMSPLIT_HOST_EXIT_CODE", std::to_string(code).c_str());
+    EXPECT_EQ(processes_.RunAndWait(host_, folder_.Path("all.Txt")), code);
+  }
+  EXPECT_EQ(ExitStatusFromHostCode(261), 5);
+}
+
+TEST_F(Win32HostProcesses, NonProgramDoesNotStart) {
+  const std::string notAProgram = installFolder_ + "Readme.Exe";
+  PutFile(notAProgram, "not a program\r\n");
+  EXPECT_EQ(processes_.RunAndWait(notAProgram, folder_.Path("all.Txt")), std::nullopt);
+  EXPECT_EQ(processes_.RunAndWait(installFolder_ + "Missing.Exe", folder_.Path("all.Txt")),
+            std::nullopt);
+}
+
+TEST_F(Win32HostProcesses, SearchFindsFilesFoldersAndWildcards) {
+  const struct {
+    std::string name;
+    bool found;
+  } cases[] = {
+      {host_, true},
+      {folder_.Path("PELK 2006\\pelk.exe"), true},
+      {folder_.Path("Pelk 2006"), true},
+      {installFolder_ + "Pelk.*", true},
+      {installFolder_ + "P?lk.Exe", true},
+      {installFolder_ + "Pelk.Ex", false},
+      {folder_.Path("Elsewhere\\Pelk.Exe"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(processes_.Exists(c.name), c.found) << c.name;
+}
+
+}  // namespace
+}  // namespace formsplit
