@@ -68,7 +68,10 @@ bool LineReader::ReadLine(std::string_view& line) {
   std::size_t lineEnd = FindLineEnd(searchFrom);
   while (lineEnd == end_) {
     const std::size_t scanned = end_ - begin_;
-    if (!ReadMore()) break;
+    if (!ReadMore()) {
+      lineEnd = end_;  // ReadMore may have moved the bytes
+      break;
+    }
     searchFrom = begin_ + scanned;
     lineEnd = FindLineEnd(searchFrom);
   }
