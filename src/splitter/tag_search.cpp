@@ -32,6 +32,16 @@ bool StartsWithUpperCased(std::string_view text, std::string_view upperPrefix) {
   return true;
 }
 
+// Every tag name starts with N or P, after a '/' in end tags: a cheap look at
+// that letter passes over most other elements without trying the table.
+bool MayBeTag(std::string_view fromAngle) {
+  std::size_t name = 1;
+  if (name < fromAngle.size() && fromAngle[name] == '/') ++name;
+  if (name >= fromAngle.size()) return false;
+  const char letter = UpperAscii(fromAngle[name]);
+  return letter == 'N' || letter == 'P';
+}
+
 }  // namespace
 
 std::optional<TagMatch> FindFirstTag(std::string_view line) {
@@ -44,6 +54,10 @@ std::optional<TagMatch> FindFirstTag(std::string_view line) {
     if (found == nullptr) break;
     at = static_cast<const char*>(found);
     const std::string_view rest(at, static_cast<std::size_t>(end - at));
+    if (!MayBeTag(rest)) {
+      ++at;
+      continue;
+    }
     for (const TagPrefix& tag : kTagTable) {
       if (StartsWithUpperCased(rest, tag.text)) {
         return TagMatch{tag.kind, tag.element, static_cast<std::size_t>(at - begin),
