@@ -5,7 +5,8 @@
 #
 # writes DIR/all0001.Xml, DIR/all0002.Xml, ... each holding the header lines
 # (the lines before <pelk>), the form's lines and a final </nyomtatvanyok>
-# line, and the list file DIR/all.Txt naming them one per line. Input lines
+# line, and the list file DIR/all.Txt naming them (DIR/allNNNN.Xml) one per
+# line. Input lines
 # end with CR LF; awk keeps the CR as part of $0, so lines are written back
 # as they came, and the lines this script adds get CR LF too.
 
@@ -35,9 +36,7 @@ inform {
     if ($0 ~ /<\/nyomtatvany>/) {
         print "</nyomtatvanyok>\r" > name
         close(name)
-        base = name
-        sub(/.*\//, "", base)
-        print base "\r" > list
+        print name "\r" > list
         inform = 0
     }
 }
