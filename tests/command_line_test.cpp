@@ -25,7 +25,8 @@ TEST(SplitArguments, BlanksQuotesAndApostrophes) {
       {"\"unclosed quote", {"unclosed quote"}},
       {"c:\\dir\\\"x y\".xml", {"c:\\dir\\x y.xml"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitArguments(c.commandLine), c.arguments) << c.commandLine;
+  for (const auto& c : cases)
+    EXPECT_EQ(SplitArguments(c.commandLine), c.arguments) << c.commandLine;
 }
 
 TEST(SplitArguments, LongArgumentsStayWhole) {

@@ -12,12 +12,18 @@ TEST(IoError, ClassAndMessageByNumber) {
     const char* className;
     const char* message;
   } cases[] = {
-      {2, "EINOUTERROR", "File not found"},       {3, "EINOUTERROR", "Invalid filename"},
-      {4, "EINOUTERROR", "Too many open files"},  {5, "EINOUTERROR", "Access denied"},
-      {6, "EINOUTERROR", "Invalid file handle"},  {100, "EINOUTERROR", "Read past end of file"},
-      {101, "EINOUTERROR", "Disk Full"},          {102, "EINOUTERROR", "File not assigned"},
-      {103, "EINOUTERROR", "File not open"},      {105, "EINOUTERROR", "File not open for output"},
-      {106, "EINOUTERROR", "Invalid input"},      {123, "EXCEPTION", "Unknown Run-Time error : 123"},
+      {2, "EINOUTERROR", "File not found"},
+      {3, "EINOUTERROR", "Invalid filename"},
+      {4, "EINOUTERROR", "Too many open files"},
+      {5, "EINOUTERROR", "Access denied"},
+      {6, "EINOUTERROR", "Invalid file handle"},
+      {100, "EINOUTERROR", "Read past end of file"},
+      {101, "EINOUTERROR", "Disk Full"},
+      {102, "EINOUTERROR", "File not assigned"},
+      {103, "EINOUTERROR", "File not open"},
+      {105, "EINOUTERROR", "File not open for output"},
+      {106, "EINOUTERROR", "Invalid input"},
+      {123, "EXCEPTION", "Unknown Run-Time error : 123"},
       {7, "EXCEPTION", "Unknown Run-Time error : 007"},
       {1234, "EXCEPTION", "Unknown Run-Time error : 1234"},
   };
@@ -50,7 +56,8 @@ TEST(ErrorReport, LayoutAndBackTraceLimit) {
             "\r\n");
   const std::string where = report.substr(report.find("0x"), 10);
   EXPECT_NE(report.find("\r\n  " + where + "\r\n"), std::string::npos);
-  for (std::size_t at = report.find("0x"); at != std::string::npos; at = report.find("0x", at + 2)) {
+  for (std::size_t at = report.find("0x"); at != std::string::npos;
+       at = report.find("0x", at + 2)) {
     EXPECT_EQ(report.find_first_not_of("0123456789ABCDEF", at + 2), at + 10) << report;
   }
 }

@@ -39,9 +39,20 @@ const LineCase kLineCases[] = {
     {"last_line_without_end", "a\r\nbc", {"a", "bc"}},
     {"empty_file", "", {}},
     {"only_a_line_end", "\r\n", {""}},
-    {"ctrl_z_at_line_start_ends_input", "a\r\n\x1a" "b\r\nc\r\n", {"a"}},
-    {"ctrl_z_at_file_start", "\x1a" "a\r\n", {}},
-    {"ctrl_z_inside_line", "a\x1a" "b\r\nc", {"a\x1a" "b", "c"}},
+    {"ctrl_z_at_line_start_ends_input",
+     "a\r\n\x1a"
+     "b\r\nc\r\n",
+     {"a"}},
+    {"ctrl_z_at_file_start",
+     "\x1a"
+     "a\r\n",
+     {}},
+    {"ctrl_z_inside_line",
+     "a\x1a"
+     "b\r\nc",
+     {"a\x1a"
+      "b",
+      "c"}},
     {"ctrl_z_ends_last_line", "a\r\nb\x1a", {"a", "b\x1a"}},
     {"ctrl_z_after_cr_before_lf", "a\r\x1a\nb", {"a"}},
     {"zero_bytes_kept", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},

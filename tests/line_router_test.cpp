@@ -26,8 +26,8 @@ TEST(LineRouter, WorkedExampleByteForByte) {
   EXPECT_EQ(run.Written(),
             (Files{
                 {"d:\\in\\all.Txt", CrLfLines({"d:\\in\\all0001.Xml", "d:\\in\\all0002.Xml"})},
-                {"d:\\in\\all0001.Xml", CrLfLines({kDeclaration, kRoot, "<nyomtatvany>",
-                                                   "<b>2</b>", "</nyomtatvany>", kRootEnd})},
+                {"d:\\in\\all0001.Xml", CrLfLines({kDeclaration, kRoot, "<nyomtatvany>", "<b>2</b>",
+                                                   "</nyomtatvany>", kRootEnd})},
                 {"d:\\in\\all0002.Xml", CrLfLines({kDeclaration, kRoot, "<nyomtatvany>",
                                                    "<b>3</b></nyomtatvany>", kRootEnd})},
             }));
@@ -134,9 +134,8 @@ TEST(LineRouter, LongLinesAreCutAtTagsLikeShortOnes) {
   run.Run("b.xml", CrLfLines({"<nyomtatvanyok>",
                               field + "<nyomtatvany>" + field + "</nyomtatvany>" + field}));
   EXPECT_EQ(run.error.value_or(""), "EINOUTERROR : File not open");
-  EXPECT_EQ(run.files.files["b0001.Xml"],
-            CrLfLines({"<nyomtatvanyok>", field + "<nyomtatvany>", field + "</nyomtatvany>",
-                       kRootEnd}));
+  EXPECT_EQ(run.files.files["b0001.Xml"], CrLfLines({"<nyomtatvanyok>", field + "<nyomtatvany>",
+                                                     field + "</nyomtatvany>", kRootEnd}));
 }
 
 TEST(LineRouter, FormNamesHaveAtLeastFourDigitsAndNeverWrap) {
@@ -149,7 +148,8 @@ TEST(LineRouter, FormNamesHaveAtLeastFourDigitsAndNeverWrap) {
 // Past form 65535 the numbers go on, so the first forms are not overwritten.
 TEST(LineRouter, SixtyFiveThousandFormsAndMore) {
   std::string batch = CrLfLines({"<nyomtatvanyok>"});
-  for (int i = 0; i < 65537; ++i) batch += "<nyomtatvany>" + std::to_string(i + 1) + "</nyomtatvany>\r\n";
+  for (int i = 0; i < 65537; ++i)
+    batch += "<nyomtatvany>" + std::to_string(i + 1) + "</nyomtatvany>\r\n";
   SplitRun run;
   run.Run("s.xml", batch);
   ASSERT_FALSE(run.error) << *run.error;

@@ -13,9 +13,10 @@ namespace {
 class FolderRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("formsplit-registry-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ =
+        std::filesystem::temp_directory_path() /
+        ("formsplit-registry-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(Key());
     ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
   }
@@ -37,9 +38,12 @@ TEST_F(FolderRegistry, OneClosingLineEndIsNotPartOfTheString) {
     std::string bytes;
     std::string value;
   } cases[] = {
-      {"/opt/pelk/\n", "/opt/pelk/"}, {"/opt/pelk/\r\n", "/opt/pelk/"},
-      {"/opt/pelk/", "/opt/pelk/"},   {"/opt/pelk/\n\n", "/opt/pelk/\n"},
-      {"/opt/pelk/\r", "/opt/pelk/\r"}, {"", ""},
+      {"/opt/pelk/\n", "/opt/pelk/"},
+      {"/opt/pelk/\r\n", "/opt/pelk/"},
+      {"/opt/pelk/", "/opt/pelk/"},
+      {"/opt/pelk/\n\n", "/opt/pelk/\n"},
+      {"/opt/pelk/\r", "/opt/pelk/\r"},
+      {"", ""},
       {"\n", ""},
   };
   for (const auto& c : cases) {

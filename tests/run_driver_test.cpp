@@ -80,7 +80,8 @@ TEST(RunDriver, HandsTheClosedListToTheHost) {
   EXPECT_EQ(run.processes.runs[0].executable, "/prg/Pelk.Exe");
   EXPECT_EQ(run.processes.runs[0].listPath, "in/all.Txt");
   EXPECT_TRUE(run.files.open.empty());
-  EXPECT_EQ(run.files.files.at("in/all0001.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
+  EXPECT_EQ(run.files.files.at("in/all0001.Xml"),
+            "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
 }
 
 TEST(RunDriver, EmptyBatchStillStartsTheHost) {

@@ -11,10 +11,10 @@ TEST(Wildcard, StarAndQuestionMark) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"Pelk.Exe", "Pelk.Exe", true}, {"Pelk.Exe", "Pelk.Exe2", false},
-      {"P*.Exe", "Pelk.Exe", true},   {"*", "", true},
-      {"P?lk.Exe", "Pelk.Exe", true}, {"P?lk.Exe", "Plk.Exe", false},
-      {"*k*E*", "Pelk.Exe", true},    {"*x", "Pelk.Exe", false},
+      {"Pelk.Exe", "Pelk.Exe", true},    {"Pelk.Exe", "Pelk.Exe2", false},
+      {"P*.Exe", "Pelk.Exe", true},      {"*", "", true},
+      {"P?lk.Exe", "Pelk.Exe", true},    {"P?lk.Exe", "Plk.Exe", false},
+      {"*k*E*", "Pelk.Exe", true},       {"*x", "Pelk.Exe", false},
       {"[P]elk.Exe", "Pelk.Exe", false}, {"[P]elk.Exe", "[P]elk.Exe", true},
   };
   for (const auto& c : cases) {

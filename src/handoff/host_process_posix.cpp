@@ -45,7 +45,7 @@ class PosixHostProcesses final : public HostProcesses {
  public:
   bool Exists(const std::string& name) override {
     if (HasWildcard(name)) return AnyEntryMatches(name);
-    struct stat info{};
+    struct stat info {};
     return ::lstat(name.c_str(), &info) == 0;
   }
 

@@ -31,7 +31,8 @@ class Descriptor {
 
 std::string CurrentUserFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && *config != '\0') return std::string(config) + "/registry/HKEY_CURRENT_USER";
+  if (config != nullptr && *config != '\0')
+    return std::string(config) + "/registry/HKEY_CURRENT_USER";
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') return {};
   return std::string(home) + "/.config/registry/HKEY_CURRENT_USER";
@@ -63,7 +64,7 @@ class FolderKey final : public RegistryKey {
       if (errno == ENOENT || errno == ENOTDIR) throw InvalidRegistryDataType(valueName);
       throw FailedToGetData(valueName);
     }
-    struct stat info{};
+    struct stat info {};
     if (::fstat(value.get(), &info) != 0) throw FailedToGetData(valueName);
     if (!S_ISREG(info.st_mode)) throw InvalidRegistryDataType(valueName);
     std::string text;

@@ -2,7 +2,9 @@
 
 namespace formsplit {
 
-bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   // Greedy matching that backs up to the last '*' on a mismatch.

@@ -48,7 +48,8 @@ char32_t UnicodeFromCp852(unsigned char byte) {
 std::string Utf8FromCp852(std::string_view cp852Text) {
   std::string out;
   out.reserve(cp852Text.size() * 2);
-  for (const char byte : cp852Text) AppendUtf8(out, UnicodeFromCp852(static_cast<unsigned char>(byte)));
+  for (const char byte : cp852Text)
+    AppendUtf8(out, UnicodeFromCp852(static_cast<unsigned char>(byte)));
   return out;
 }
 

@@ -22,7 +22,7 @@ bool ParentFolderExists(const std::string& name) {
   const std::string::size_type slash = name.find_last_of('/');
   if (slash == std::string::npos) return true;
   const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
-  struct stat info{};
+  struct stat info {};
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

@@ -20,8 +20,8 @@ std::size_t LineReader::Find(char byte, NextByte& next, std::size_t from) {
   const char* data = buffer_.Data();
   const void* found = start < end_ ? std::memchr(data + start, byte, end_ - start) : nullptr;
   next.scannedTo = end_;
-  next.at = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
-                             : end_;
+  next.at =
+      found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : end_;
   return next.at;
 }
 

@@ -19,9 +19,8 @@ constexpr std::size_t kBackTraceLinesOnDevice = 9;
 constexpr std::size_t kBackTraceLinesElsewhere = 257;
 
 int StopWithReport(const formsplit::RunError& error) {
-  const std::size_t lines = formsplit::StandardOutputIsCharacterDevice()
-                                ? kBackTraceLinesOnDevice
-                                : kBackTraceLinesElsewhere;
+  const std::size_t lines = formsplit::StandardOutputIsCharacterDevice() ? kBackTraceLinesOnDevice
+                                                                         : kBackTraceLinesElsewhere;
   formsplit::WriteToStandardOutput(formsplit::FormatErrorReport(error, lines));
   return formsplit::kErrorStopStatus;
 }

@@ -1,4 +1,5 @@
-// The tool's console texts, in code page 852 as the console shows them.
+// The tool's console texts, in code page 852 as the console shows them. The
+// letters are octal escapes, which never take in the character after them.
 #pragma once
 
 #include <array>
@@ -12,19 +13,19 @@ namespace formsplit::messages {
 // hibakóddal (errorlevel) tér vissza. Egyéb esetben / a DOS által
 // visszaadott kódot adja. -- trailing spaces belong to the lines.
 constexpr std::array<std::string_view, 6> kUsage{
-    "A program a param\x82terben megadott xml f\xA0jlt feldarabolja",
-    "nyomtatv\xA0nyonk\x82nt k\x81l\x94n f\xA0jlokra, \x82s csoportos importtal",
-    "\xA0tadja az Pelk 2006 program r\x82sz\x82re.                    ",
-    "Amennyiben nem tal\xA0lhat\xA2 az Pelk 2006-os program       ",
-    "2-es hibak\xA2" "ddal (errorlevel) t\x82r vissza. Egy\x82" "b esetben ",
-    "a DOS \xA0ltal visszaadott k\xA2" "dot adja.                    ",
+    "A program a param\202terben megadott xml f\240jlt feldarabolja",
+    "nyomtatv\240nyonk\202nt k\201l\224n f\240jlokra, \202s csoportos importtal",
+    "\240tadja az Pelk 2006 program r\202sz\202re.                    ",
+    "Amennyiben nem tal\240lhat\242 az Pelk 2006-os program       ",
+    "2-es hibak\242ddal (errorlevel) t\202r vissza. Egy\202b esetben ",
+    "a DOS \240ltal visszaadott k\242dot adja.                    ",
 };
 
 // A kiterjesztés nem "xml"!
-constexpr std::string_view kNotXml = "A kiterjeszt\x82s nem \"xml\"!";
+constexpr std::string_view kNotXml = "A kiterjeszt\202s nem \"xml\"!";
 
 // A program folytatásához ki kell lépni az PELK programból !
 constexpr std::string_view kQuitHostToContinue =
-    "A program folytat\xA0s\xA0hoz ki kell l\x82pni az PELK programb\xA2l !";
+    "A program folytat\240s\240hoz ki kell l\202pni az PELK programb\242l !";
 
 }  // namespace formsplit::messages

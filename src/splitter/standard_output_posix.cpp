@@ -17,7 +17,7 @@ void WriteToStandardOutput(std::string_view bytes) {
 }
 
 bool StandardOutputIsCharacterDevice() {
-  struct stat info{};
+  struct stat info {};
   return ::fstat(STDOUT_FILENO, &info) == 0 && S_ISCHR(info.st_mode);
 }
 

@@ -2,8 +2,8 @@
 // with standard output going to a file, on real files.
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,16 +34,17 @@ const std::string kWorkedExample =
 // an empty line; all lines end in CR LF.
 ::testing::AssertionResult IsReport(const std::string& report, const std::string& classAndMessage,
                                     std::size_t maxBackTrace) {
-  const std::regex shape(
-      "An unhandled exception occurred at 0x([0-9A-F]{8}) :\r\n" + classAndMessage +
-      "\r\n  0x\\1\r\n((  0x[0-9A-F]{8}\r\n)*)\r\n");
+  const std::regex shape("An unhandled exception occurred at 0x([0-9A-F]{8}) :\r\n" +
+                         classAndMessage + "\r\n  0x\\1\r\n((  0x[0-9A-F]{8}\r\n)*)\r\n");
   std::smatch match;
   if (!std::regex_match(report, match, shape)) {
-    return ::testing::AssertionFailure() << "not a report of " << classAndMessage << ":\n" << report;
+    return ::testing::AssertionFailure() << "not a report of " << classAndMessage << ":\n"
+                                         << report;
   }
-  const std::size_t backTrace = static_cast<std::size_t>(
-      std::count(match[2].first, match[2].second, '\n'));
-  if (backTrace > maxBackTrace) return ::testing::AssertionFailure() << backTrace << " back-trace lines";
+  const std::size_t backTrace =
+      static_cast<std::size_t>(std::count(match[2].first, match[2].second, '\n'));
+  if (backTrace > maxBackTrace)
+    return ::testing::AssertionFailure() << backTrace << " back-trace lines";
   return ::testing::AssertionSuccess();
 }
 
@@ -93,7 +94,8 @@ TEST_P(EndToEnd, WorkedExampleWithoutAHost) {
   const ToolRun run = Run({Path("all.xml")});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.console, "") << "the host not being found is silent";
-  EXPECT_EQ(ReadFile(folder_ / "all.Txt"), Path("all0001.Xml") + "\r\n" + Path("all0002.Xml") + "\r\n");
+  EXPECT_EQ(ReadFile(folder_ / "all.Txt"),
+            Path("all0001.Xml") + "\r\n" + Path("all0002.Xml") + "\r\n");
   EXPECT_EQ(ReadFile(folder_ / "all0001.Xml"),
             "<?xml version='1.0'?>\r\n<nyomtatvanyok xmlns='x'>\r\n<nyomtatvany>\r\n<b>2</b>\r\n"
             "</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
@@ -171,7 +173,8 @@ TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
     WriteFile(folder_ / (name + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
     const ToolRun run = Run({Path(name + ".xml")});
     EXPECT_EQ(run.status, 0) << name << run.report;
-    EXPECT_EQ(HostRecord(), "arg -i@" + Path(name + ".Txt") + "\nfree " + Path(name + "0001.Xml") + "\n")
+    EXPECT_EQ(HostRecord(),
+              "arg -i@" + Path(name + ".Txt") + "\nfree " + Path(name + "0001.Xml") + "\n")
         << name;
   }
 }
@@ -216,9 +219,9 @@ TEST_P(EndToEnd, SetupPathThatIsNotAStringStopsTheRun) {
   WriteFile(folder_ / "b.xml", kWorkedExample);
   const ToolRun run = Run({"b.xml"});
   EXPECT_EQ(run.status, 217);
-  EXPECT_TRUE(IsReport(run.report,
-                       EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
-                       257));
+  EXPECT_TRUE(IsReport(
+      run.report, EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
+      257));
   EXPECT_EQ(run.console, "");
   EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n");
 }
@@ -234,8 +237,7 @@ TEST_P(EndToEnd, LongPathsAreHandledWhole) {
   EXPECT_EQ(HostRecord(), "arg -i@" + stem + ".Txt\nfree " + stem + "0001.Xml\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Platforms, EndToEnd, ::testing::Values("native", "windows"),
-                         PlatformName);
+INSTANTIATE_TEST_SUITE_P(Platforms, EndToEnd, ::testing::Values("native", "windows"), PlatformName);
 
 // What only the native build has: a terminal that speaks UTF-8, advisory
 // locks, and hosts ended by signals.
@@ -244,7 +246,8 @@ class NativeEndToEnd : public EndToEnd {};
 TEST_P(NativeEndToEnd, UsageBytesAsTheyReachTheTerminal) {
   const ToolRun usage = Run({});
   std::string expected = kUsage;
-  for (std::size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2)) {
+  for (std::size_t at = expected.find('\n'); at != std::string::npos;
+       at = expected.find('\n', at + 2)) {
     expected.insert(at, "\r");
   }
   EXPECT_EQ(usage.terminalBytes, expected);
@@ -279,8 +282,7 @@ TEST_P(NativeEndToEnd, HostEndedBySignalOrNotStartable) {
   EXPECT_EQ(notStartable.console, kNotice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"),
-                         PlatformName);
+INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), PlatformName);
 
 }  // namespace
 }  // namespace formsplit::e2e

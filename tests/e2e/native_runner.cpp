@@ -11,7 +11,8 @@ namespace formsplit::e2e {
 namespace {
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
   return text;
@@ -52,7 +53,8 @@ class NativeRunner final : public ToolRunner {
         {"FORMSPLIT_TEST_SIGNAL", host.signal != 0 ? std::to_string(host.signal) : ""},
     };
     const ProgramRun run = RunProgram(command, environment, folder, output);
-    return {run.status, Normalized(run.terminal), run.terminal, run.standardOutput, run.standardError};
+    return {run.status, Normalized(run.terminal), run.terminal, run.standardOutput,
+            run.standardError};
   }
 
  private:

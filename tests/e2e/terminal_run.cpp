@@ -143,7 +143,7 @@ void WriteFile(const std::string& path, const std::string& contents) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
 }
 

@@ -12,8 +12,8 @@ namespace formsplit::e2e {
 enum class Output { kFile, kTerminal, kNoTerminal };
 
 struct ProgramRun {
-  int status = -1;       // exit status, or 128 + signal
-  std::string terminal;  // every byte the program wrote to the terminal
+  int status = -1;             // exit status, or 128 + signal
+  std::string terminal;        // every byte the program wrote to the terminal
   std::string standardOutput;  // what went to the file, with Output::kFile and kNoTerminal
   std::string standardError;   // with Output::kNoTerminal only
 };

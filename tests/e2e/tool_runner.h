@@ -15,9 +15,9 @@ namespace formsplit::e2e {
 
 struct ToolRun {
   int status = -1;
-  std::string console;  // the console's text: lines end in "\n", a clear is "<clear>"
+  std::string console;        // the console's text: lines end in "\n", a clear is "<clear>"
   std::string terminalBytes;  // every byte that reached the terminal, as it came
-  std::string report;   // standard output (the error report goes there)
+  std::string report;         // standard output (the error report goes there)
   std::string standardError;
 };
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "splitter/file_system.h"
 
@@ -28,7 +28,7 @@ class MemoryFileSystem final : public FileSystem {
   }
 
   std::map<std::string, std::string> files;  // contents on "disk"
-  std::set<std::string> open;                 // names currently open
+  std::set<std::string> open;                // names currently open
 
  private:
   friend class MemoryFile;

@@ -18,7 +18,7 @@ struct SplitRun {
   FakeRegistry registry;
   FakeHostProcesses processes;
 
-  std::optional<int> status;        // set when the run ended normally
+  std::optional<int> status;         // set when the run ended normally
   std::optional<std::string> error;  // "CLASS : message" when it stopped on an error
 
   // Stores the batch under the name the driver opens for `argument`, runs the
