@@ -34,10 +34,22 @@ class Win32Files : public ::testing::Test {
     file->Close();
   }
 
-  // Opens the file as another program would, asking for no exclusive use.
-  static HANDLE OpenShared(const std::string& name) {
-    return CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::unique_ptr<File> Open(bool reading, const std::string& name) {
+    return reading ? files_.OpenForReading(name) : files_.CreateForWriting(name);
+  }
+
+  struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+  };
+  using OtherProgramsFile = std::unique_ptr<void, HandleCloser>;
+
+  // Opens the file as another program would, asking for no exclusive use;
+  // null when it is refused.
+  static OtherProgramsFile OpenShared(const std::string& name) {
+    const HANDLE handle =
+        CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return OtherProgramsFile(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
   }
 
   testing::TempFolder folder_;
@@ -76,13 +88,14 @@ TEST_F(Win32Files, CreatingEmptiesAnExistingFile) {
 TEST_F(Win32Files, FileHeldByAnotherProgramIsRefusedAndKept) {
   const std::string name = folder_.Path("held.Xml");
   PutFile(name, "kept");
-  const HANDLE holder = OpenShared(name);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  OtherProgramsFile holder = OpenShared(name);
+  ASSERT_TRUE(holder);
 
-  EXPECT_EQ(FailureOf([&] { files_.OpenForReading(name); }), "EINOUTERROR : Access denied");
-  EXPECT_EQ(FailureOf([&] { files_.CreateForWriting(name); }), "EINOUTERROR : Access denied");
+  for (const bool reading : {true, false}) {
+    EXPECT_EQ(FailureOf([&] { Open(reading, name); }), "EINOUTERROR : Access denied") << reading;
+  }
 
-  CloseHandle(holder);
+  holder.reset();
   EXPECT_EQ(FileBytes(name), "kept");
 }
 
@@ -91,15 +104,14 @@ TEST_F(Win32Files, OpenFileIsHeldUntilClosed) {
   PutFile(name, "batch");
   for (const bool reading : {true, false}) {
     SCOPED_TRACE(reading ? "reading" : "writing");
-    std::unique_ptr<File> file =
-        reading ? files_.OpenForReading(name) : files_.CreateForWriting(name);
-    EXPECT_EQ(OpenShared(name), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    std::unique_ptr<File> file = Open(reading, name);
+    const OtherProgramsFile refused = OpenShared(name);
+    const DWORD error = GetLastError();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
     file->Close();
-    const HANDLE other = OpenShared(name);
-    EXPECT_NE(other, INVALID_HANDLE_VALUE);
-    CloseHandle(other);
+    EXPECT_TRUE(OpenShared(name));
   }
 }
 
@@ -116,11 +128,8 @@ TEST_F(Win32Files, SystemErrorsBecomeIoErrorNumbers) {
       {true, folder_.Path("bad|name.Xml"), "EXCEPTION : Unknown Run-Time error : 123"},
   };
   for (const auto& c : cases) {
-    const std::string failure = FailureOf([&] {
-      if (c.reading) files_.OpenForReading(c.name);
-      else files_.CreateForWriting(c.name);
-    });
-    EXPECT_EQ(failure, c.failure) << (c.reading ? "reading " : "writing ") << c.name;
+    EXPECT_EQ(FailureOf([&] { Open(c.reading, c.name); }), c.failure)
+        << (c.reading ? "reading " : "writing ") << c.name;
   }
 }
 

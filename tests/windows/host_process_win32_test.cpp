@@ -29,12 +29,12 @@ class Win32HostProcesses : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(CreateDirectoryA(installFolder_.c_str(), nullptr));
     ASSERT_TRUE(CopyFileA((OwnFolder() + "record_host.exe").c_str(), host_.c_str(), TRUE));
-    SetEnvironmentVariableA("FORMSPLIT_HOST_RECORD", record_.c_str());
+    SetEnvironmentVariableA("FORMSPLIT_TEST_COMMAND_LINE", record_.c_str());
   }
 
   void TearDown() override {
-    SetEnvironmentVariableA("FORMSPLIT_HOST_RECORD", nullptr);
-    SetEnvironmentVariableA("FORMSPLIT_HOST_EXIT_CODE", nullptr);
+    SetEnvironmentVariableA("FORMSPLIT_TEST_COMMAND_LINE", nullptr);
+    SetEnvironmentVariableA("FORMSPLIT_TEST_STATUS", nullptr);
   }
 
   testing::TempFolder folder_;
@@ -54,7 +54,7 @@ TEST_F(Win32HostProcesses, HostGetsTheCommandLineExactly) {
 
 TEST_F(Win32HostProcesses, HostExitCodeComesBackWhole) {
   for (const std::uint32_t code : {1u, 261u, 0xC0000005u}) {
-    SetEnvironmentVariableA("FORMSPLIT_HOST_EXIT_CODE", std::to_string(code).c_str());
+    SetEnvironmentVariableA("FORMSPLIT_TEST_STATUS", std::to_string(code).c_str());
     EXPECT_EQ(processes_.RunAndWait(host_, folder_.Path("all.Txt")), code);
   }
   EXPECT_EQ(ExitStatusFromHostCode(261), 5);

@@ -1,36 +1,59 @@
-// A stand-in for the host program. It writes the command line it was started
-// with, byte for byte, to the file that FORMSPLIT_HOST_RECORD names, and exits
-// with the code that FORMSPLIT_HOST_EXIT_CODE gives (0 without it).
+// A stand-in for the host program, for the Windows tests. Like the native one
+// in ../e2e it writes to the file named by FORMSPLIT_TEST_RECORD each argument
+// after its own name, one per line, then for every file named in the list
+// file whether it could be taken for exclusive use ("free"), is held by
+// another program ("held") or is not there ("missing"). Its raw command line
+// goes, byte for byte, to the file named by FORMSPLIT_TEST_COMMAND_LINE. It
+// exits with the code in FORMSPLIT_TEST_STATUS (0 without it).
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
 
 std::string Variable(const char* name) {
-  char value[MAX_PATH * 4];
-  const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-  return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+  const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+  if (size == 0) return {};
+  std::string value(size, '\0');
+  value.resize(GetEnvironmentVariableA(name, value.data(), size));
+  return value;
 }
 
-bool Record(const std::string& path, const char* commandLine) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+const char* LockState(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const auto size = static_cast<DWORD>(std::strlen(commandLine));
-  const bool whole = WriteFile(file, commandLine, size, &written, nullptr) && written == size;
-  return CloseHandle(file) && whole;
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return "free";
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION ? "held" : "missing";
+}
+
+void RecordArguments(const std::string& recordPath, int argc, char** argv) {
+  std::ofstream record(recordPath, std::ios::binary);
+  for (int i = 1; i < argc; ++i) record << "arg " << argv[i] << '\n';
+  const std::string groupImport = argc > 1 ? argv[1] : "";
+  if (groupImport.rfind("-i@", 0) != 0) return;
+  std::ifstream list(groupImport.substr(3), std::ios::binary);
+  for (std::string line; std::getline(list, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    record << LockState(line) << ' ' << line << '\n';
+  }
 }
 
 }  // namespace
 
-int main() {
-  const std::string recordPath = Variable("FORMSPLIT_HOST_RECORD");
-  // A record that can't be made must not pass for a host that ran well.
-  if (!recordPath.empty() && !Record(recordPath, GetCommandLineA())) ExitProcess(0xDEAD);
-  const std::string exitCode = Variable("FORMSPLIT_HOST_EXIT_CODE");
-  ExitProcess(static_cast<UINT>(std::strtoul(exitCode.c_str(), nullptr, 10)));
+int main(int argc, char** argv) {
+  if (const std::string path = Variable("FORMSPLIT_TEST_RECORD"); !path.empty()) {
+    RecordArguments(path, argc, argv);
+  }
+  if (const std::string path = Variable("FORMSPLIT_TEST_COMMAND_LINE"); !path.empty()) {
+    std::ofstream(path, std::ios::binary) << GetCommandLineA();
+  }
+  // ExitProcess, unlike a return from main, passes on all 32 bits.
+  ExitProcess(
+      static_cast<UINT>(std::strtoul(Variable("FORMSPLIT_TEST_STATUS").c_str(), nullptr, 10)));
 }

@@ -147,9 +147,9 @@ TEST_F(Win32Registry, MissingOrNonStringValueIsInvalid) {
 
 bool OpensWithFullAccess() {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
+  const LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key);
+  if (status == ERROR_SUCCESS) RegCloseKey(key);
+  return status == ERROR_SUCCESS;
 }
 
 // A user may have only read rights to a key that an installer made.

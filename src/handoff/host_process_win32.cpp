@@ -1,0 +1,69 @@
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "host_process.h"
+
+namespace formsplit {
+namespace {
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+struct SearchCloser {
+  void operator()(HANDLE search) const { FindClose(search); }
+};
+using UniqueSearch = std::unique_ptr<std::remove_pointer_t<HANDLE>, SearchCloser>;
+
+// A wait that fails leaves every bit of the exit code set.
+constexpr DWORD kNoExitCode = 0xFFFFFFFF;
+
+DWORD WaitForExitCode(HANDLE process) {
+  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return kNoExitCode;
+  DWORD exitCode = kNoExitCode;
+  if (!GetExitCodeProcess(process, &exitCode)) return kNoExitCode;
+  return exitCode;
+}
+
+class Win32HostProcesses final : public HostProcesses {
+ public:
+  // The file search also finds folders and expands wildcards.
+  bool Exists(const std::string& name) override {
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA(name.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    const UniqueSearch closer(search);
+    return true;
+  }
+
+  // The host reads its own command line, so the line is handed over as one
+  // string; CreateProcessA wants it writable.
+  std::optional<std::uint32_t> RunAndWait(const std::string& executable,
+                                          const std::string& listPath) override {
+    std::string commandLine = HostCommandLine(executable, listPath);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                        nullptr, nullptr, &startup, &started)) {
+      return std::nullopt;
+    }
+    const UniqueHandle process(started.hProcess);
+    UniqueHandle thread(started.hThread);
+    thread.reset();  // nothing here waits on the host's thread
+    return WaitForExitCode(process.get());
+  }
+};
+
+}  // namespace
+
+HostProcesses& RealHostProcesses() {
+  static Win32HostProcesses processes;
+  return processes;
+}
+
+}  // namespace formsplit

@@ -1,0 +1,108 @@
+// Files on Windows. Exclusive use is the share mode 0 of CreateFileA: a file
+// that another program holds is refused with a sharing violation before
+// anything, CREATE_ALWAYS's emptying included, happens to it.
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "file_system.h"
+#include "io_error.h"
+
+namespace formsplit {
+namespace {
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+// The one table from system error codes to I/O error numbers.
+int IoErrorNumber(DWORD code) {
+  constexpr DWORD kFirstDeviceError = ERROR_WRITE_PROTECT;  // 19
+  constexpr DWORD kLastDeviceError = ERROR_GEN_FAILURE;     // 31
+  constexpr DWORD kDeviceErrorNumbers = 150;                // 19 is reported as 150
+  if (code >= kFirstDeviceError && code <= kLastDeviceError) {
+    return static_cast<int>(code - kFirstDeviceError + kDeviceErrorNumbers);
+  }
+  switch (code) {
+    case ERROR_SHARING_VIOLATION: return io_error::kAccessDenied;
+    // A full disk says so rather than showing a bare system code.
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return io_error::kDiskFull;
+    default: return static_cast<int>(code);
+  }
+}
+
+[[noreturn]] void RaiseLastError() { throw io_error::Failure(IoErrorNumber(GetLastError())); }
+
+// ReadFile and WriteFile count in DWORDs.
+DWORD ChunkOf(std::size_t size) {
+  return static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));
+}
+
+class Win32File final : public File {
+ public:
+  explicit Win32File(UniqueHandle handle) : handle_(std::move(handle)) {}
+
+  std::size_t Read(char* into, std::size_t size) override {
+    DWORD got = 0;
+    if (!ReadFile(handle_.get(), into, ChunkOf(size), &got, nullptr)) RaiseLastError();
+    return got;
+  }
+
+  void Write(const char* bytes, std::size_t size) override {
+    while (size > 0) {
+      const DWORD chunk = ChunkOf(size);
+      DWORD put = 0;
+      if (!WriteFile(handle_.get(), bytes, chunk, &put, nullptr)) RaiseLastError();
+      if (put < chunk) throw io_error::Failure(io_error::kDiskFull);
+      bytes += put;
+      size -= put;
+    }
+  }
+
+  void Close() override {
+    if (!CloseHandle(handle_.release())) RaiseLastError();
+  }
+
+ private:
+  UniqueHandle handle_;
+};
+
+std::unique_ptr<File> OpenOrRaise(std::string name, DWORD access, DWORD disposition) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  const HANDLE handle = CreateFileA(name.c_str(), access, /*dwShareMode=*/0, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+  return std::make_unique<Win32File>(UniqueHandle(handle));
+}
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<File> OpenForReading(const std::string& name) override {
+    return OpenOrRaise(name, GENERIC_READ, OPEN_EXISTING);
+  }
+
+  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
+    return OpenOrRaise(name, GENERIC_WRITE, CREATE_ALWAYS);
+  }
+};
+
+}  // namespace
+
+// Windows compares names without regard to case, so the stem with ".Xml" is
+// the argument's own file, whatever case its extension was given in.
+std::string BatchFileName(const std::string& /*argument*/, const std::string& stem) {
+  return stem + ".Xml";
+}
+
+FileSystem& RealFileSystem() {
+  static Win32FileSystem files;
+  return files;
+}
+
+}  // namespace formsplit
