@@ -2,6 +2,7 @@
 // opening, so that a file held by another program is refused without being
 // touched; an existing file is emptied only once the lock is ours.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,8 +100,22 @@ int OpenOrRaise(const std::string& name, int flags) {
   return descriptor;
 }
 
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, whose default
+// action ends the process on the spot: no report, and the buffers of the open
+// files lost. With the signal caught the write fails with EFBIG instead, which
+// is "Disk Full". Unlike an ignored signal, a handler is not passed on to the
+// host.
+void OnFileTooLarge(int /*signal*/) {}
+
 class PosixFileSystem final : public FileSystem {
  public:
+  PosixFileSystem() {
+    struct sigaction action {};
+    action.sa_handler = OnFileTooLarge;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+  }
+
   std::unique_ptr<File> OpenForReading(const std::string& name) override {
     return Lock(OpenOrRaise(name, O_RDONLY), name);
   }
