@@ -52,6 +52,12 @@ std::string EscapeForRegex(const std::string& text) {
   return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
 }
 
+// Wine's console writes no trailing blanks to the terminal: a row's blanks
+// show as an erase to the end of the line.
+std::string WithoutTrailingBlanks(const std::string& text) {
+  return std::regex_replace(text, std::regex(" +\n"), "\n");
+}
+
 std::string PlatformName(const ::testing::TestParamInfo<std::string>& platform) {
   return platform.param;
 }
@@ -70,6 +76,7 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
   std::string Path(const std::string& name) const { return runner_->ToolPath(folder_ / name); }
   void InstallHost() { runner_->SetSetupPath(runner_->InstallTestHost(folder_.Path())); }
   std::string HostRecord() const { return ReadFile(host_.recordFile); }
+  bool OnWindows() const { return GetParam() == "windows"; }
 
   std::unique_ptr<ToolRunner> runner_;
   ScratchFolder folder_;
@@ -79,7 +86,9 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
 TEST_P(EndToEnd, UsageTextAndExtensionMessageOnTheConsole) {
   const ToolRun usage = Run({});
   EXPECT_EQ(usage.status, 0);
-  EXPECT_EQ(usage.console, kUsage);
+  // The blanks themselves are checked by the native suite and, on Windows, by
+  // the console's unit tests.
+  EXPECT_EQ(usage.console, OnWindows() ? WithoutTrailingBlanks(kUsage) : kUsage);
   EXPECT_EQ(usage.report, "") << "console text never reaches standard output";
 
   const ToolRun wrong = Run({"forms.txt"});
@@ -167,6 +176,9 @@ TEST_P(EndToEnd, HostGetsTheListAndItsStatusComesBack) {
 // on the way interprets them.
 TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
   for (const std::string name : {"my forms", "a$HOME`x`;b", "it's"}) {
+    // Windows hands the tool its command line unsplit, and there an
+    // apostrophe quotes (WindowsEndToEnd.ArgumentsAsTheWindowsCommandLineHasThem).
+    if (OnWindows() && name == "it's") continue;
     const std::string hostFolder = folder_ / ("host " + name);
     std::filesystem::create_directory(hostFolder);
     runner_->SetSetupPath(runner_->InstallTestHost(hostFolder));
@@ -228,6 +240,10 @@ TEST_P(EndToEnd, SetupPathThatIsNotAStringStopsTheRun) {
 
 // Names far past 255 characters are used whole.
 TEST_P(EndToEnd, LongPathsAreHandledWhole) {
+  if (OnWindows()) {
+    GTEST_SKIP() << "Windows' ANSI file calls (CreateFileA) take paths of at most MAX_PATH, "
+                    "260 characters";
+  }
   InstallHost();
   const std::string stem = std::string(200, 'f') + "/" + std::string(200, 'g');
   std::filesystem::create_directory(folder_ / std::string(200, 'f'));
@@ -283,6 +299,52 @@ TEST_P(NativeEndToEnd, HostEndedBySignalOrNotStartable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), PlatformName);
+
+// What only the Windows build has: a command line that the tool splits
+// itself, names compared without regard to case, and the host's command line
+// as one string.
+class WindowsEndToEnd : public EndToEnd {};
+
+TEST_P(WindowsEndToEnd, ArgumentsAsTheWindowsCommandLineHasThem) {
+  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
+  std::filesystem::create_directory(folder_ / "in");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string batchOnDisk;
+    std::string list;  // its name and the form it names, both from the stem
+  } cases[] = {
+      {{"FORMS.XmL"}, "forms.xml", "FORMS"},
+      {{"O'Brien.xml"}, "OBrien.xml", "OBrien"},
+      {{"O'Brien", "and", "sons.xml"}, "OBrien and sons.xml", "OBrien and sons"},
+      {{"in/forms.xml"}, "in/forms.xml", "in/forms"},
+  };
+  runner_->SetSetupPath(std::nullopt);
+  for (const auto& c : cases) {
+    WriteFile(folder_ / c.batchOnDisk, batch);
+    const ToolRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.list << run.report;
+    EXPECT_EQ(ReadFile(folder_ / (c.list + ".Txt")), c.list + "0001.Xml\r\n") << c.list;
+    EXPECT_EQ(ReadFile(folder_ / (c.list + "0001.Xml")), batch + "</nyomtatvanyok>\r\n") << c.list;
+  }
+}
+
+TEST_P(WindowsEndToEnd, HostCommandLineAndStatus) {
+  const std::string hostFolder = folder_ / "Pelk 2006";
+  std::filesystem::create_directory(hostFolder);
+  const std::string setupPath = runner_->InstallTestHost(hostFolder);
+  runner_->SetSetupPath(setupPath);
+  host_.commandLineFile = folder_ / "host-command-line";
+  host_.status = 261;
+  WriteFile(folder_ / "my forms.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+
+  const ToolRun run = Run({Path("my forms.xml")});
+
+  EXPECT_EQ(run.status, 5) << "the low 8 bits of 261";
+  EXPECT_EQ(ReadFile(host_.commandLineFile),
+            "\"" + setupPath + "Pelk.Exe\"  -i@\"" + Path("my forms.Txt") + "\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowsEndToEnd, ::testing::Values("windows"), PlatformName);
 
 }  // namespace
 }  // namespace formsplit::e2e

@@ -26,6 +26,7 @@ struct HostBehaviour {
   std::string recordFile;  // native path
   int status = 0;
   int signal = 0;
+  std::string commandLineFile;  // native path; a Windows host writes its raw command line there
 };
 
 class ToolRunner {
