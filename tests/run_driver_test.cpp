@@ -10,6 +10,11 @@ namespace {
 
 using testing::SplitRun;
 
+void RegisterHost(SplitRun& run) {
+  run.registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
+  run.processes.existing["/prg/Pelk.Exe"] = true;
+}
+
 TEST(RunDriver, ExtensionTest) {
   for (const char* passes : {"forms.xml", "forms.XmL", ".xml", "d:\\in\\all.XML"}) {
     EXPECT_TRUE(HasXmlExtension(passes)) << passes;
@@ -58,8 +63,7 @@ TEST(RunDriver, ListHeldByAnotherProgramStops) {
 
 TEST(RunDriver, EmptyStemNamesFilesFromTheExtensionAlone) {
   SplitRun run;
-  run.registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
-  run.processes.existing["/prg/Pelk.Exe"] = true;
+  RegisterHost(run);
   run.Run(".xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.files.files.count("0001.Xml"), 1u);
@@ -71,8 +75,7 @@ TEST(RunDriver, EmptyStemNamesFilesFromTheExtensionAlone) {
 // The host starts only after every file of the split is closed.
 TEST(RunDriver, HandsTheClosedListToTheHost) {
   SplitRun run;
-  run.registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
-  run.processes.existing["/prg/Pelk.Exe"] = true;
+  RegisterHost(run);
   run.processes.exitCode = 7;
   run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
   EXPECT_EQ(run.status, 7);
@@ -86,8 +89,7 @@ TEST(RunDriver, HandsTheClosedListToTheHost) {
 
 TEST(RunDriver, EmptyBatchStillStartsTheHost) {
   SplitRun run;
-  run.registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
-  run.processes.existing["/prg/Pelk.Exe"] = true;
+  RegisterHost(run);
   run.Run("e.xml", "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.files.files.at("e.Txt"), "");

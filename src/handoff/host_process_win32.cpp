@@ -5,14 +5,10 @@
 #include <type_traits>
 
 #include "host_process.h"
+#include "splitter/unique_handle_win32.h"
 
 namespace formsplit {
 namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
 
 struct SearchCloser {
   void operator()(HANDLE search) const { FindClose(search); }

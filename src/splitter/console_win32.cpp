@@ -9,14 +9,10 @@
 
 #include "console.h"
 #include "cp852.h"
+#include "unique_handle_win32.h"
 
 namespace formsplit {
 namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
 
 // CreateFileA fails with INVALID_HANDLE_VALUE, not with a null handle.
 UniqueHandle Owned(HANDLE handle) {

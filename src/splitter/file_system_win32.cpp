@@ -11,14 +11,10 @@
 
 #include "file_system.h"
 #include "io_error.h"
+#include "unique_handle_win32.h"
 
 namespace formsplit {
 namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
 
 // The one table from system error codes to I/O error numbers.
 int IoErrorNumber(DWORD code) {
