@@ -1,0 +1,148 @@
+// Arbitrary bytes as a batch, through the whole split on in-memory files. For
+// any input the run must end normally or with "File not open", and what it
+// wrote must be form files of the promised shape, named in order by the list,
+// whose text is the batch's own text, unchanged and in the batch's order.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "splitter/line_router.h"
+#include "support/split_run.h"
+
+namespace {
+
+using formsplit::testing::SplitRun;
+using Lines = std::vector<std::string_view>;
+
+constexpr std::string_view kRootEndLine = "</nyomtatvanyok>";
+constexpr std::size_t kMaxHeaderLines = 5;
+
+void Require(bool holds, const std::string& what) {
+  if (holds) return;
+  std::fprintf(stderr, "broken: %s\n", what.c_str());
+  std::abort();
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view lowerSuffix) {
+  if (text.size() < lowerSuffix.size()) return false;
+  const std::string_view tail = text.substr(text.size() - lowerSuffix.size());
+  return std::equal(tail.begin(), tail.end(), lowerSuffix.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
+
+// A written file as lines: every line ends in CR LF, holds no CR or LF of its
+// own, and is not empty (empty lines vanish).
+Lines WrittenLines(std::string_view contents, const std::string& name) {
+  Lines lines;
+  while (!contents.empty()) {
+    const std::size_t end = contents.find("\r\n");
+    Require(end != std::string_view::npos, name + " does not end in CR LF");
+    const std::string_view line = contents.substr(0, end);
+    Require(!line.empty(), name + " has an empty line");
+    Require(line.find_first_of("\r\n") == std::string_view::npos, name + " has a line end inside");
+    lines.push_back(line);
+    contents.remove_prefix(end + 2);
+  }
+  return lines;
+}
+
+// The batch as far as it is read: a Ctrl-Z at the start of a line ends it.
+std::string_view ReadPart(std::string_view batch) {
+  for (std::size_t at = batch.find('\x1a'); at != std::string_view::npos;
+       at = batch.find('\x1a', at + 1)) {
+    if (at == 0 || batch[at - 1] == '\r' || batch[at - 1] == '\n') return batch.substr(0, at);
+  }
+  return batch;
+}
+
+// A form file is the header lines, the opening piece (ending in the form's
+// start tag), the form's pieces, and, when a form end tag closed it, the
+// closing piece (ending in that tag) and the root's end line. The pieces
+// that came from the batch, header lines once and then every form's, are
+// returned in file order.
+bool SplitsIntoPieces(const std::vector<Lines>& forms, std::size_t headerLines, Lines& pieces) {
+  const auto header = static_cast<std::ptrdiff_t>(headerLines);
+  if (forms.front().size() <= headerLines) return false;
+  pieces.assign(forms.front().begin(), forms.front().begin() + header);
+  for (const Lines& form : forms) {
+    if (form.size() <= headerLines) return false;
+    if (!std::equal(pieces.begin(), pieces.begin() + header, form.begin())) return false;
+    if (!EndsWithIgnoringCase(form[headerLines], "<nyomtatvany>")) return false;
+    const bool whole = form.back() == kRootEndLine;
+    const std::size_t end = form.size() - (whole ? 1 : 0);
+    if (whole && end < headerLines + 2) return false;  // no closing piece
+    for (std::size_t i = headerLines + 1; i < end; ++i) {
+      // Only a closing piece ends in the form's end tag, and only the last.
+      if (EndsWithIgnoringCase(form[i], "</nyomtatvany>") != (whole && i == end - 1)) return false;
+    }
+    pieces.insert(pieces.end(), form.begin() + header,
+                  form.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return true;
+}
+
+// Each piece is a stretch of one line of the batch, and each comes after the
+// one before it.
+bool InBatchOrder(std::string_view batch, const Lines& pieces) {
+  std::size_t from = 0;
+  for (const std::string_view piece : pieces) {
+    const std::size_t at = batch.find(piece, from);
+    if (at == std::string_view::npos) return false;
+    from = at + piece.size();
+  }
+  return true;
+}
+
+void CheckRun(std::string_view batch, const SplitRun& run) {
+  Require(run.status == 2 || run.error == "EINOUTERROR : File not open",
+          "ended with " + run.error.value_or("status " + std::to_string(run.status.value_or(-1))));
+  Require(run.files.open.empty(), "a file is left open");
+
+  const std::map<std::string, std::string> written = run.Written();
+  const auto list = written.find("b.Txt");
+  Require(list != written.end(), "no list");
+  const Lines names = WrittenLines(list->second, "the list");
+  Require(names.size() + 1 == written.size(), "the list does not name every form file");
+  std::vector<Lines> forms;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string name = formsplit::FormFileName("b", i + 1);
+    Require(names[i] == name, "list line " + std::to_string(i + 1) + " is not " + name);
+    Require(written.count(name) == 1, name + " is missing");
+    forms.push_back(WrittenLines(written.at(name), name));
+  }
+  if (forms.empty()) return;
+
+  // How many header lines there are is not known from outside; one count
+  // must fit every form file and the batch.
+  Lines pieces;
+  for (std::size_t headerLines = 0; headerLines <= kMaxHeaderLines; ++headerLines) {
+    if (SplitsIntoPieces(forms, headerLines, pieces) && InBatchOrder(ReadPart(batch), pieces)) {
+      return;
+    }
+  }
+  Require(false, "the form files are not the batch's pieces in order under one header");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string batch(reinterpret_cast<const char*>(data), size);
+  SplitRun whole;
+  whole.Run("b.xml", batch);
+  CheckRun(batch, whole);
+  // The same bytes handed out a few at a time must be split the same way.
+  SplitRun piecemeal;
+  piecemeal.files.SetReadSize(1 + size % 7);
+  piecemeal.Run("b.xml", batch);
+  Require(piecemeal.status == whole.status && piecemeal.error == whole.error,
+          "small reads end the run differently");
+  Require(piecemeal.Written() == whole.Written(), "small reads give other files");
+  return 0;
+}
