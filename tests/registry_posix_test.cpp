@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "handoff/registry.h"
+#include "support/scratch_folder.h"
 
 namespace formsplit {
 namespace {
@@ -13,24 +13,17 @@ namespace {
 class FolderRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ =
-        std::filesystem::temp_directory_path() /
-        ("formsplit-registry-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(Key());
-    ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", root_.Path().c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
 
-  std::filesystem::path Key() const { return root_ / "registry/HKEY_CURRENT_USER/Software/Pelk6"; }
-  void SetValue(const std::string& bytes) const {
-    std::ofstream(Key() / "SetupPath", std::ios::binary) << bytes;
-  }
+  std::string Key() const { return root_ / "registry/HKEY_CURRENT_USER/Software/Pelk6"; }
+  void SetValue(const std::string& bytes) const { testing::WriteFile(Key() + "/SetupPath", bytes); }
   std::string ReadValue() const {
     return RealRegistry().OpenCurrentUserKey("Software\\Pelk6")->ReadString("SetupPath");
   }
 
-  std::filesystem::path root_;
+  testing::ScratchFolder root_;
 };
 
 TEST_F(FolderRegistry, OneClosingLineEndIsNotPartOfTheString) {
@@ -65,7 +58,7 @@ TEST_F(FolderRegistry, ValueMissingOrNotAFileIsTheWrongType) {
   } catch (const RunError& error) {
     EXPECT_EQ(error.Message(), invalidType);
   }
-  std::filesystem::create_directory(Key() / "SetupPath");
+  std::filesystem::create_directory(Key() + "/SetupPath");
   try {
     ReadValue();
     ADD_FAILURE() << "a folder was read as a value";

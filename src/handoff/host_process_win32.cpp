@@ -48,9 +48,8 @@ class Win32HostProcesses final : public HostProcesses {
                         nullptr, nullptr, &startup, &started)) {
       return std::nullopt;
     }
+    CloseHandle(started.hThread);  // nothing here waits on the host's thread
     const UniqueHandle process(started.hProcess);
-    UniqueHandle thread(started.hThread);
-    thread.reset();  // nothing here waits on the host's thread
     return WaitForExitCode(process.get());
   }
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace formsplit::e2e {
 
 enum class Output { kFile, kTerminal, kNoTerminal };
@@ -24,23 +26,11 @@ ProgramRun RunProgram(const std::vector<std::string>& command,
                       const std::map<std::string, std::string>& environment,
                       const std::string& folder, Output output);
 
-// A fresh folder, removed with what it holds when the test ends.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& contents);
-bool FileExists(const std::string& path);
+// The scratch folders and file helpers the end-to-end tests share with the
+// unit tests.
+using testing::FileExists;
+using testing::ReadFile;
+using testing::ScratchFolder;
+using testing::WriteFile;
 
 }  // namespace formsplit::e2e
