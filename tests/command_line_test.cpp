@@ -1,4 +1,4 @@
-#include "splitter/command_line.h"
+#include "splitter/platform/command_line.h"
 
 #include <gtest/gtest.h>
 

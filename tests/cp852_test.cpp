@@ -1,7 +1,8 @@
-#include "splitter/cp852.h"
+#include "splitter/platform/cp852.h"
 
 #include <gtest/gtest.h>
 
+#include "handoff/messages.h"
 #include "splitter/messages.h"
 
 namespace formsplit {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "splitter/io_error.h"
-#include "splitter/run_error.h"
+#include "splitter/report/io_error.h"
+#include "splitter/report/run_error.h"
 
 namespace formsplit {
 namespace {

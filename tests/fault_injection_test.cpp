@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "splitter/io_error.h"
+#include "splitter/report/io_error.h"
+#include "splitter/report/run_error.h"
 #include "splitter/run_driver.h"
-#include "splitter/run_error.h"
 #include "support/fakes.h"
 #include "support/memory_file_system.h"
 #include "support/split_run.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "splitter/messages.h"
+#include "handoff/messages.h"
 #include "support/fakes.h"
 
 namespace formsplit {

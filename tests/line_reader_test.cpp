@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "splitter/run_error.h"
+#include "splitter/report/run_error.h"
 #include "support/memory_file_system.h"
 
 namespace formsplit {

@@ -1,8 +1,8 @@
-#include "host_launcher.h"
+#include "handoff/host_launcher.h"
 
 #include <memory>
 
-#include "splitter/messages.h"
+#include "handoff/messages.h"
 
 namespace formsplit {
 namespace {

@@ -1,4 +1,4 @@
-#include "host_process.h"
+#include "handoff/host_process.h"
 
 namespace formsplit {
 

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <string>
 
-#include "host_process.h"
-#include "wildcard.h"
+#include "handoff/host_process.h"
+#include "handoff/wildcard.h"
 
 extern char** environ;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <type_traits>
 
-#include "host_process.h"
-#include "splitter/unique_handle_win32.h"
+#include "handoff/host_process.h"
+#include "splitter/platform/unique_handle_win32.h"
 
 namespace formsplit {
 namespace {

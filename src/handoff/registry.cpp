@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "handoff/registry.h"
 
 namespace formsplit {
 

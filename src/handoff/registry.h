@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "splitter/run_error.h"
+#include "splitter/report/run_error.h"
 
 namespace formsplit {
 

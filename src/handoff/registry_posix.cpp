@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "registry.h"
+#include "handoff/registry.h"
 
 namespace formsplit {
 namespace {

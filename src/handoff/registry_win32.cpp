@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "registry.h"
+#include "handoff/registry.h"
 
 namespace formsplit {
 namespace {

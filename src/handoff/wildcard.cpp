@@ -1,4 +1,4 @@
-#include "wildcard.h"
+#include "handoff/wildcard.h"
 
 namespace formsplit {
 

@@ -1,4 +1,4 @@
-#include "line_reader.h"
+#include "splitter/line_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "byte_buffer.h"
-#include "file_system.h"
+#include "splitter/byte_buffer.h"
+#include "splitter/platform/file_system.h"
 
 namespace formsplit {
 

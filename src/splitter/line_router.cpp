@@ -1,9 +1,9 @@
-#include "line_router.h"
+#include "splitter/line_router.h"
 
 #include <utility>
 
-#include "io_error.h"
-#include "tag_search.h"
+#include "splitter/report/io_error.h"
+#include "splitter/tag_search.h"
 
 namespace formsplit {
 namespace {

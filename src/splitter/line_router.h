@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.h"
-#include "line_writer.h"
+#include "splitter/line_writer.h"
+#include "splitter/platform/file_system.h"
 
 namespace formsplit {
 

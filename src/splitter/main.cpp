@@ -5,12 +5,12 @@
 
 #include "handoff/host_process.h"
 #include "handoff/registry.h"
-#include "splitter/command_line.h"
-#include "splitter/console.h"
-#include "splitter/file_system.h"
+#include "splitter/platform/command_line.h"
+#include "splitter/platform/console.h"
+#include "splitter/platform/file_system.h"
+#include "splitter/platform/standard_output.h"
+#include "splitter/report/run_error.h"
 #include "splitter/run_driver.h"
-#include "splitter/run_error.h"
-#include "splitter/standard_output.h"
 
 namespace {
 

@@ -24,8 +24,4 @@ constexpr std::array<std::string_view, 6> kUsage{
 // A kiterjesztés nem "xml"!
 constexpr std::string_view kNotXml = "A kiterjeszt\202s nem \"xml\"!";
 
-// A program folytatásához ki kell lépni az PELK programból !
-constexpr std::string_view kQuitHostToContinue =
-    "A program folytat\240s\240hoz ki kell l\202pni az PELK programb\242l !";
-
 }  // namespace formsplit::messages

@@ -1,4 +1,4 @@
-#include "run_driver.h"
+#include "splitter/run_driver.h"
 
 #include "handoff/host_launcher.h"
 #include "splitter/line_reader.h"

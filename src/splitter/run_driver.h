@@ -7,8 +7,8 @@
 
 #include "handoff/host_process.h"
 #include "handoff/registry.h"
-#include "splitter/console.h"
-#include "splitter/file_system.h"
+#include "splitter/platform/console.h"
+#include "splitter/platform/file_system.h"
 
 namespace formsplit {
 

@@ -1,4 +1,4 @@
-#include "tag_search.h"
+#include "splitter/tag_search.h"
 
 #include <array>
 #include <cstring>

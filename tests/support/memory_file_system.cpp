@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "splitter/io_error.h"
+#include "splitter/report/io_error.h"
 
 namespace formsplit::testing {
 

@@ -1,7 +1,7 @@
 #include "support/split_run.h"
 
+#include "splitter/report/run_error.h"
 #include "splitter/run_driver.h"
-#include "splitter/run_error.h"
 
 namespace formsplit::testing {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "splitter/run_error.h"
+#include "splitter/report/run_error.h"
 
 namespace formsplit {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "splitter/console.h"
-#include "splitter/standard_output.h"
+#include "splitter/platform/console.h"
+#include "splitter/platform/standard_output.h"
 #include "temp_folder.h"
 
 namespace formsplit {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "run_error_text.h"
-#include "splitter/file_system.h"
+#include "splitter/platform/file_system.h"
 #include "temp_folder.h"
 
 namespace formsplit {

@@ -9,9 +9,9 @@
 #include <string>
 #include <type_traits>
 
-#include "file_system.h"
-#include "io_error.h"
-#include "unique_handle_win32.h"
+#include "splitter/platform/file_system.h"
+#include "splitter/platform/unique_handle_win32.h"
+#include "splitter/report/io_error.h"
 
 namespace formsplit {
 namespace {

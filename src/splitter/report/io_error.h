@@ -2,7 +2,7 @@
 // and the report text for each.
 #pragma once
 
-#include "run_error.h"
+#include "splitter/report/run_error.h"
 
 namespace formsplit::io_error {
 

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "standard_output.h"
+#include "splitter/platform/standard_output.h"
 
 namespace formsplit {
 

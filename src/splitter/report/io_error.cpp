@@ -1,4 +1,4 @@
-#include "io_error.h"
+#include "splitter/report/io_error.h"
 
 #include <cstdio>
 #include <string>

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include "console.h"
-#include "cp852.h"
+#include "splitter/platform/console.h"
+#include "splitter/platform/cp852.h"
 
 namespace formsplit {
 namespace {

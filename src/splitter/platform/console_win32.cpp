@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "console.h"
-#include "cp852.h"
-#include "unique_handle_win32.h"
+#include "splitter/platform/console.h"
+#include "splitter/platform/cp852.h"
+#include "splitter/platform/unique_handle_win32.h"
 
 namespace formsplit {
 namespace {

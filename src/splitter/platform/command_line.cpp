@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "splitter/platform/command_line.h"
 
 namespace formsplit {
 namespace {

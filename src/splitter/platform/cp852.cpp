@@ -1,4 +1,4 @@
-#include "cp852.h"
+#include "splitter/platform/cp852.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // raw line is split here.
 #include <windows.h>
 
-#include "command_line.h"
+#include "splitter/platform/command_line.h"
 
 namespace formsplit {
 

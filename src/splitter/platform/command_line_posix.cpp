@@ -1,5 +1,5 @@
 // On POSIX the shell has already split the command line into argv.
-#include "command_line.h"
+#include "splitter/platform/command_line.h"
 
 namespace formsplit {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "call_stack.h"
+#include "splitter/report/call_stack.h"
 
 namespace formsplit {
 namespace {

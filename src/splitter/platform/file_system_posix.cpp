@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "file_system.h"
-#include "io_error.h"
+#include "splitter/platform/file_system.h"
+#include "splitter/report/io_error.h"
 
 namespace formsplit {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "standard_output.h"
+#include "splitter/platform/standard_output.h"
 
 namespace formsplit {
 

@@ -1,9 +1,9 @@
-#include "run_error.h"
+#include "splitter/report/run_error.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "call_stack.h"
+#include "splitter/report/call_stack.h"
 
 namespace formsplit {
 

@@ -1,0 +1,13 @@
+// The hand-off's console text, in code page 852 as the console shows it. The
+// letters are octal escapes, which never take in the character after them.
+#pragma once
+
+#include <string_view>
+
+namespace formsplit::messages {
+
+// A program folytatásához ki kell lépni az PELK programból !
+constexpr std::string_view kQuitHostToContinue =
+    "A program folytat\240s\240hoz ki kell l\202pni az PELK programb\242l !";
+
+}  // namespace formsplit::messages
