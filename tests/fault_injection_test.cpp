@@ -14,9 +14,6 @@
 #include <vector>
 
 #include "splitter/report/io_error.h"
-#include "splitter/report/run_error.h"
-#include "splitter/run_driver.h"
-#include "support/fakes.h"
 #include "support/memory_file_system.h"
 #include "support/split_run.h"
 
@@ -145,26 +142,20 @@ struct Outcome {
 // A host is registered, so that a run that wrongly went on after a failure
 // would start it.
 Outcome RunSample(const Sample& sample, std::size_t failAt, int failure) {
-  MemoryFileSystem memory;
-  memory.files[sample.BatchName()] = CrLfLines(sample.lines);
-  SteppedFiles files(memory, failAt, failure);
-  testing::RecordingConsole console;
-  testing::FakeRegistry registry;
-  registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
-  testing::FakeHostProcesses processes;
-  processes.existing["/prg/Pelk.Exe"] = true;
-  Services services{console, files, registry, processes};
+  testing::SplitRun run;
+  run.files.files[sample.BatchName()] = CrLfLines(sample.lines);
+  run.registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
+  run.processes.existing["/prg/Pelk.Exe"] = true;
+  SteppedFiles files(run.files, failAt, failure);
+  run.RunThrough(files, sample.argument);
   Outcome outcome;
-  try {
-    outcome.status = RunDriver(sample.argument, services);
-  } catch (const RunError& error) {
-    outcome.error = error.ClassName() + " : " + std::string(error.Message());
-  }
+  outcome.status = run.status;
+  outcome.error = run.error.value_or("");
   outcome.steps = std::move(files.steps);
   outcome.atFault = std::move(files.atFault);
   outcome.openAtFault = std::move(files.openAtFault);
-  outcome.files = memory.files;
-  outcome.hostRuns = processes.runs.size();
+  outcome.files = run.files.files;
+  outcome.hostRuns = run.processes.runs.size();
   return outcome;
 }
 

@@ -23,6 +23,9 @@ class HostProcesses {
                                                   const std::string& listPath) = 0;
 };
 
+// The exit code of a host whose end could not be waited for: every bit set.
+constexpr std::uint32_t kNoExitCode = 0xFFFFFFFF;
+
 // The platform's real processes.
 HostProcesses& RealHostProcesses();
 

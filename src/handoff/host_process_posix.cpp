@@ -1,13 +1,14 @@
 // The host on POSIX is started directly, never through a shell, with the
 // arguments a Windows program would take from its command line: its own path
 // and the group-import switch.
-#include <dirent.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "handoff/host_process.h"
 #include "handoff/wildcard.h"
@@ -21,17 +22,17 @@ bool AnyEntryMatches(const std::string& name) {
   const std::string::size_type slash = name.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
   const std::string pattern = slash == std::string::npos ? name : name.substr(slash + 1);
-  DIR* entries = ::opendir(folder.c_str());
-  if (entries == nullptr) return false;
-  bool found = false;
-  while (const dirent* entry = ::readdir(entries)) {
-    if (MatchesWildcard(pattern, entry->d_name)) {
-      found = true;
-      break;
-    }
+  std::error_code error;
+  std::filesystem::directory_iterator entry(folder, error);
+  if (error) return false;
+  // The search meets a folder's own entries too, as a Windows search does.
+  for (const char* own : {".", ".."}) {
+    if (MatchesWildcard(pattern, own)) return true;
   }
-  ::closedir(entries);
-  return found;
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    if (MatchesWildcard(pattern, entry->path().filename().string())) return true;
+  }
+  return false;
 }
 
 // The exit code a Windows host would give: its status, or 128 + the signal
@@ -63,8 +64,7 @@ class PosixHostProcesses final : public HostProcesses {
     do {
       waited = ::waitpid(host, &status, 0);
     } while (waited < 0 && errno == EINTR);
-    // A wait that fails leaves every bit of the exit code set.
-    if (waited < 0) return 0xFFFFFFFFu;
+    if (waited < 0) return kNoExitCode;
     return ExitCodeOf(status);
   }
 };

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "handoff/host_process.h"
-#include "splitter/platform/unique_handle_win32.h"
+#include "splitter/platform/handle_win32.h"
 
 namespace formsplit {
 namespace {
@@ -14,9 +14,6 @@ struct SearchCloser {
   void operator()(HANDLE search) const { FindClose(search); }
 };
 using UniqueSearch = std::unique_ptr<std::remove_pointer_t<HANDLE>, SearchCloser>;
-
-// A wait that fails leaves every bit of the exit code set.
-constexpr DWORD kNoExitCode = 0xFFFFFFFF;
 
 DWORD WaitForExitCode(HANDLE process) {
   if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return kNoExitCode;

@@ -9,25 +9,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "handoff/registry.h"
+#include "splitter/platform/descriptor_posix.h"
 
 namespace formsplit {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  ~Descriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
 
 std::string CurrentUserFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -56,11 +44,11 @@ std::string WithoutClosingLineEnd(std::string text) {
 
 class FolderKey final : public RegistryKey {
  public:
-  explicit FolderKey(int folder) : folder_(folder) {}
+  explicit FolderKey(UniqueDescriptor folder) : folder_(std::move(folder)) {}
 
   std::string ReadString(const std::string& valueName) override {
-    const Descriptor value(::openat(folder_.get(), valueName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (value.get() < 0) {
+    const UniqueDescriptor value(::openat(folder_.get(), valueName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!value) {
       if (errno == ENOENT || errno == ENOTDIR) throw InvalidRegistryDataType(valueName);
       throw FailedToGetData(valueName);
     }
@@ -80,7 +68,7 @@ class FolderKey final : public RegistryKey {
   }
 
  private:
-  Descriptor folder_;
+  UniqueDescriptor folder_;
 };
 
 class FolderRegistry final : public Registry {
@@ -89,9 +77,9 @@ class FolderRegistry final : public Registry {
     const std::string root = CurrentUserFolder();
     if (root.empty()) return nullptr;
     const std::string folder = root + "/" + FolderPath(path);
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
-    return std::make_unique<FolderKey>(descriptor);
+    UniqueDescriptor key(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!key) return nullptr;
+    return std::make_unique<FolderKey>(std::move(key));
   }
 };
 

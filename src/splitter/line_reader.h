@@ -17,9 +17,7 @@ namespace formsplit {
 // whole.
 class LineReader {
  public:
-  static constexpr std::size_t kDefaultBlockSize = 64 * 1024;
-
-  explicit LineReader(std::unique_ptr<File> file, std::size_t blockSize = kDefaultBlockSize);
+  explicit LineReader(std::unique_ptr<File> file, std::size_t blockSize = kBlockSize);
 
   // The next line without its line end, valid until the next call; false at
   // the end of the input.

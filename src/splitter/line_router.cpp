@@ -31,7 +31,7 @@ void LineRouter::ProcessLine(std::string_view line) {
   while (!line.empty()) {
     const std::optional<TagMatch> tag = FindFirstTag(line);
     if (!tag) {
-      if (!skipping) PassLine(line);
+      if (!skipping_) PassLine(line);
       return;
     }
     std::size_t headLength = tag->position + tag->length;
@@ -48,15 +48,15 @@ void LineRouter::ProcessLine(std::string_view line) {
         if (tag->kind == TagKind::kStart) {
           AddHeaderLine(head);
         } else {
-          skipping = true;
+          skipping_ = true;
         }
         break;
       case TagElement::kPelk:
-        collectingHeader = false;
-        skipping = tag->kind == TagKind::kStart;
+        collectingHeader_ = false;
+        skipping_ = tag->kind == TagKind::kStart;
         break;
       case TagElement::kForm:
-        collectingHeader = false;
+        collectingHeader_ = false;
         if (tag->kind == TagKind::kStart) {
           OpenForm(head);
         } else {
@@ -68,13 +68,13 @@ void LineRouter::ProcessLine(std::string_view line) {
 }
 
 void LineRouter::AddHeaderLine(std::string_view line) {
-  if (headerCount == kHeaderLines) collectingHeader = false;
-  if (!collectingHeader) return;
-  header[headerCount++] = line;
+  if (headerCount_ == kHeaderLines) collectingHeader_ = false;
+  if (!collectingHeader_) return;
+  header_[headerCount_++] = line;
 }
 
 void LineRouter::PassLine(std::string_view line) {
-  if (collectingHeader) {
+  if (collectingHeader_) {
     AddHeaderLine(line);
     return;
   }
@@ -89,10 +89,10 @@ void LineRouter::PassLine(std::string_view line) {
 
 void LineRouter::OpenForm(std::string_view piece) {
   CloseFormFile();
-  const std::string name = FormFileName(stem_, ++formCounter);
+  const std::string name = FormFileName(stem_, ++formCounter_);
   form_.emplace(files_.CreateForWriting(name));
   list_.WriteLine(name);
-  for (std::size_t i = 0; i < headerCount; ++i) form_->WriteLine(header[i]);
+  for (std::size_t i = 0; i < headerCount_; ++i) form_->WriteLine(header_[i]);
   form_->WriteLine(piece);
 }
 

@@ -47,11 +47,11 @@ class LineRouter {
   LineWriter& list_;
   const std::string stem_;
 
-  bool collectingHeader = true;
-  bool skipping = false;
-  std::size_t headerCount = 0;
-  FEJTYPE header;
-  std::uint64_t formCounter = 0;
+  bool collectingHeader_ = true;
+  bool skipping_ = false;
+  std::size_t headerCount_ = 0;
+  FEJTYPE header_;
+  std::uint64_t formCounter_ = 0;
   std::optional<LineWriter> form_;
 };
 

@@ -14,9 +14,7 @@ namespace formsplit {
 // blocks, a line longer than a block in one write of its own.
 class LineWriter {
  public:
-  static constexpr std::size_t kDefaultBlockSize = 64 * 1024;
-
-  explicit LineWriter(std::unique_ptr<File> file, std::size_t blockSize = kDefaultBlockSize);
+  explicit LineWriter(std::unique_ptr<File> file, std::size_t blockSize = kBlockSize);
   // A writer still open here is on a failing run's way out: what its buffer
   // holds is written as well as can be and the file is closed, so nothing
   // already written is lost.

@@ -28,6 +28,7 @@ int StopWithReport(const formsplit::RunError& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  formsplit::ReportFileSizeLimitAsDiskFull();
   formsplit::ConsoleLookup lookup = formsplit::OpenConsole();
   if (!lookup.console) {
     std::fprintf(stderr, "%s\n", lookup.failure.c_str());

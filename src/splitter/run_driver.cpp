@@ -1,6 +1,7 @@
 #include "splitter/run_driver.h"
 
 #include "handoff/host_launcher.h"
+#include "splitter/ascii_case.h"
 #include "splitter/line_reader.h"
 #include "splitter/line_router.h"
 #include "splitter/line_writer.h"
@@ -11,8 +12,6 @@ namespace {
 
 constexpr std::string_view kExtension = ".XML";
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Reads the whole batch through the router. The list and any form left open
 // are closed here; the batch file by the caller.
 void RouteBatch(LineReader& batch, LineWriter& list, const std::string& stem, FileSystem& files) {
@@ -22,23 +21,15 @@ void RouteBatch(LineReader& batch, LineWriter& list, const std::string& stem, Fi
   router.Finish();
 }
 
-}  // namespace
-
-bool HasXmlExtension(std::string_view argument) {
-  if (argument.size() < kExtension.size()) return false;
-  const std::string_view tail = argument.substr(argument.size() - kExtension.size());
-  for (std::size_t i = 0; i < kExtension.size(); ++i) {
-    if (UpperAscii(tail[i]) != kExtension[i]) return false;
-  }
-  return true;
-}
-
+// Writes the usage text; its status is 0.
 int ShowUsage(Console& console) {
   console.WriteLine("");
   for (const std::string_view line : messages::kUsage) console.WriteLine(line);
   return 0;
 }
 
+// Cuts the batch into form files and a list file, then hands the list to the
+// host.
 int SplitBatch(const std::string& argument, Services& services) {
   if (!HasXmlExtension(argument)) {
     services.console.WriteLine(messages::kNotXml);
@@ -54,6 +45,13 @@ int SplitBatch(const std::string& argument, Services& services) {
     batch.Close();
   }
   return LaunchHost(listPath, services.console, services.registry, services.processes);
+}
+
+}  // namespace
+
+bool HasXmlExtension(std::string_view argument) {
+  return argument.size() >= kExtension.size() &&
+         StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
 }
 
 int RunDriver(const std::optional<std::string>& argument, Services& services) {

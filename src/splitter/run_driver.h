@@ -25,13 +25,6 @@ struct Services {
 // operation or registry read raises a RunError.
 int RunDriver(const std::optional<std::string>& argument, Services& services);
 
-// Writes the usage text; its status is 0.
-int ShowUsage(Console& console);
-
-// Cuts the batch into form files and a list file, then hands the list to the
-// host.
-int SplitBatch(const std::string& argument, Services& services);
-
 // Whether the argument ends in ".xml", in any case.
 bool HasXmlExtension(std::string_view argument);
 

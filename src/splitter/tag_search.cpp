@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "splitter/ascii_case.h"
+
 namespace formsplit {
 namespace {
 
@@ -21,16 +23,6 @@ constexpr std::array<TagPrefix, 6> kTagTable{{
     {TagKind::kEnd, TagElement::kPelk, "</PELK>"},
     {TagKind::kEnd, TagElement::kForm, "</NYOMTATVANY>"},
 }};
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool StartsWithUpperCased(std::string_view text, std::string_view upperPrefix) {
-  if (text.size() < upperPrefix.size()) return false;
-  for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
-    if (UpperAscii(text[i]) != upperPrefix[i]) return false;
-  }
-  return true;
-}
 
 // Every tag name starts with N or P, after a '/' in end tags: a cheap look at
 // that letter passes over most other elements without trying the table.

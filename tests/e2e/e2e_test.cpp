@@ -261,11 +261,9 @@ class NativeEndToEnd : public EndToEnd {};
 
 TEST_P(NativeEndToEnd, UsageBytesAsTheyReachTheTerminal) {
   const ToolRun usage = Run({});
-  std::string expected = kUsage;
-  for (std::size_t at = expected.find('\n'); at != std::string::npos;
-       at = expected.find('\n', at + 2)) {
-    expected.insert(at, "\r");
-  }
+  // The terminal's line discipline turns each LF into CR LF.
+  std::string expected;
+  for (const char c : kUsage) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(usage.terminalBytes, expected);
 }
 

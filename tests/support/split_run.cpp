@@ -12,12 +12,14 @@ void SplitRun::Run(const std::string& argument, const std::string& batch) {
   Run(std::optional<std::string>(argument));
 }
 
-void SplitRun::Run(const std::optional<std::string>& argument) {
-  Services services{console, files, registry, processes};
+void SplitRun::Run(const std::optional<std::string>& argument) { RunThrough(files, argument); }
+
+void SplitRun::RunThrough(FileSystem& other, const std::optional<std::string>& argument) {
+  Services services{console, other, registry, processes};
   try {
     status = RunDriver(argument, services);
   } catch (const RunError& failure) {
-    error = failure.ClassName() + " : " + std::string(failure.Message());
+    error = failure.ClassAndMessage();
   }
 }
 

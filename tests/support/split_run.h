@@ -25,6 +25,9 @@ struct SplitRun {
   // driver and records how it ended.
   void Run(const std::string& argument, const std::string& batch);
   void Run(const std::optional<std::string>& argument);
+  // The same through `other` in place of `files`: a file system that wraps
+  // them, say.
+  void RunThrough(FileSystem& other, const std::optional<std::string>& argument);
 
   // The files the run wrote, the batch left out.
   std::map<std::string, std::string> Written() const;

@@ -10,7 +10,7 @@
 
 #include "splitter/platform/console.h"
 #include "splitter/platform/standard_output.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
 
 namespace formsplit {
 namespace {
@@ -135,8 +135,8 @@ TEST_F(Win32Console, ClearBlanksEveryRowAndHomesTheCursor) {
 // Messages are for the person at the console, not for the file that
 // standard output was redirected to.
 TEST_F(Win32Console, RedirectedStandardOutputLeavesMessagesOnTheConsole) {
-  testing::TempFolder folder;
-  const HANDLE file = CreateFileA(folder.Path("out.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+  testing::ScratchFolder folder;
+  const HANDLE file = CreateFileA((folder / "out.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   SetStdHandle(STD_OUTPUT_HANDLE, file);

@@ -6,16 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "run_error_text.h"
 #include "splitter/platform/file_system.h"
-#include "temp_folder.h"
+#include "support/run_error_text.h"
+#include "support/scratch_folder.h"
 
 namespace formsplit {
 namespace {
 
 using testing::FailureOf;
-using testing::FileBytes;
-using testing::PutFile;
+using testing::ReadFile;
+using testing::WriteFile;
 
 class Win32Files : public ::testing::Test {
  protected:
@@ -52,7 +52,7 @@ class Win32Files : public ::testing::Test {
     return OtherProgramsFile(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
   }
 
-  testing::TempFolder folder_;
+  testing::ScratchFolder folder_;
   FileSystem& files_ = RealFileSystem();
 };
 
@@ -61,33 +61,33 @@ class Win32Files : public ::testing::Test {
 TEST_F(Win32Files, BytesGoThroughUnchangedAlsoOnForwardSlashPaths) {
   std::string bytes("line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff", 30);
   bytes += std::string(100000, 'x');
-  std::string forward = folder_.Path("out.Txt");
+  std::string forward = folder_ / "out.Txt";
   std::replace(forward.begin(), forward.end(), '\\', '/');
 
   WriteAll(forward, bytes);
 
-  EXPECT_EQ(FileBytes(folder_.Path("out.Txt")), bytes);
+  EXPECT_EQ(ReadFile(folder_ / "out.Txt"), bytes);
   EXPECT_EQ(ReadAll(forward), bytes);
 }
 
 TEST_F(Win32Files, BatchOpensWhateverCaseItsNameIsGivenIn) {
-  PutFile(folder_.Path("Forms.xml"), "<nyomtatvanyok>");
-  const std::string argument = folder_.Path("FORMS.XmL");
+  WriteFile(folder_ / "Forms.xml", "<nyomtatvanyok>");
+  const std::string argument = folder_ / "FORMS.XmL";
   const std::string name = BatchFileName(argument, argument.substr(0, argument.size() - 4));
 
-  EXPECT_EQ(name, folder_.Path("FORMS.Xml"));
+  EXPECT_EQ(name, folder_ / "FORMS.Xml");
   EXPECT_EQ(ReadAll(name), "<nyomtatvanyok>");
 }
 
 TEST_F(Win32Files, CreatingEmptiesAnExistingFile) {
-  PutFile(folder_.Path("all.Txt"), "an older and longer list");
-  WriteAll(folder_.Path("all.Txt"), "new");
-  EXPECT_EQ(FileBytes(folder_.Path("all.Txt")), "new");
+  WriteFile(folder_ / "all.Txt", "an older and longer list");
+  WriteAll(folder_ / "all.Txt", "new");
+  EXPECT_EQ(ReadFile(folder_ / "all.Txt"), "new");
 }
 
 TEST_F(Win32Files, FileHeldByAnotherProgramIsRefusedAndKept) {
-  const std::string name = folder_.Path("held.Xml");
-  PutFile(name, "kept");
+  const std::string name = folder_ / "held.Xml";
+  WriteFile(name, "kept");
   OtherProgramsFile holder = OpenShared(name);
   ASSERT_TRUE(holder);
 
@@ -96,12 +96,12 @@ TEST_F(Win32Files, FileHeldByAnotherProgramIsRefusedAndKept) {
   }
 
   holder.reset();
-  EXPECT_EQ(FileBytes(name), "kept");
+  EXPECT_EQ(ReadFile(name), "kept");
 }
 
 TEST_F(Win32Files, OpenFileIsHeldUntilClosed) {
-  const std::string name = folder_.Path("forms.Xml");
-  PutFile(name, "batch");
+  const std::string name = folder_ / "forms.Xml";
+  WriteFile(name, "batch");
   for (const bool reading : {true, false}) {
     SCOPED_TRACE(reading ? "reading" : "writing");
     std::unique_ptr<File> file = Open(reading, name);
@@ -121,11 +121,11 @@ TEST_F(Win32Files, SystemErrorsBecomeIoErrorNumbers) {
     std::string name;
     const char* failure;
   } cases[] = {
-      {true, folder_.Path("missing.Xml"), "EINOUTERROR : File not found"},
-      {true, folder_.Path("no folder\\forms.Xml"), "EINOUTERROR : Invalid filename"},
-      {false, folder_.Path("no folder\\forms.Txt"), "EINOUTERROR : Invalid filename"},
+      {true, folder_ / "missing.Xml", "EINOUTERROR : File not found"},
+      {true, folder_ / "no folder\\forms.Xml", "EINOUTERROR : Invalid filename"},
+      {false, folder_ / "no folder\\forms.Txt", "EINOUTERROR : Invalid filename"},
       {false, folder_.Path(), "EINOUTERROR : Access denied"},
-      {true, folder_.Path("bad|name.Xml"), "EXCEPTION : Unknown Run-Time error : 123"},
+      {true, folder_ / "bad|name.Xml", "EXCEPTION : Unknown Run-Time error : 123"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FailureOf([&] { Open(c.reading, c.name); }), c.failure)

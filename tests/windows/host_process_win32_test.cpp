@@ -6,13 +6,13 @@
 #include <string>
 
 #include "handoff/host_process.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
 
 namespace formsplit {
 namespace {
 
-using testing::FileBytes;
-using testing::PutFile;
+using testing::ReadFile;
+using testing::WriteFile;
 
 // The folder of the running test program, where record_host.exe lies.
 std::string OwnFolder() {
@@ -37,34 +37,34 @@ class Win32HostProcesses : public ::testing::Test {
     SetEnvironmentVariableA("FORMSPLIT_TEST_STATUS", nullptr);
   }
 
-  testing::TempFolder folder_;
-  const std::string installFolder_ = folder_.Path("Pelk 2006\\");
+  testing::ScratchFolder folder_;
+  const std::string installFolder_ = folder_ / "Pelk 2006\\";
   const std::string host_ = installFolder_ + "Pelk.Exe";
-  const std::string record_ = folder_.Path("command line.txt");
+  const std::string record_ = folder_ / "command line.txt";
   HostProcesses& processes_ = RealHostProcesses();
 };
 
 TEST_F(Win32HostProcesses, HostGetsTheCommandLineExactly) {
-  const std::string list = folder_.Path("in box\\all forms.Txt");
+  const std::string list = folder_ / "in box\\all forms.Txt";
 
   EXPECT_EQ(processes_.RunAndWait(host_, list), 0u);
 
-  EXPECT_EQ(FileBytes(record_), '"' + host_ + "\"  -i@\"" + list + '"');
+  EXPECT_EQ(ReadFile(record_), '"' + host_ + "\"  -i@\"" + list + '"');
 }
 
 TEST_F(Win32HostProcesses, HostExitCodeComesBackWhole) {
   for (const std::uint32_t code : {1u, 261u, 0xC0000005u}) {
     SetEnvironmentVariableA("FORMSPLIT_TEST_STATUS", std::to_string(code).c_str());
-    EXPECT_EQ(processes_.RunAndWait(host_, folder_.Path("all.Txt")), code);
+    EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt"), code);
   }
   EXPECT_EQ(ExitStatusFromHostCode(261), 5);
 }
 
 TEST_F(Win32HostProcesses, NonProgramDoesNotStart) {
   const std::string notAProgram = installFolder_ + "Readme.Exe";
-  PutFile(notAProgram, "not a program\r\n");
-  EXPECT_EQ(processes_.RunAndWait(notAProgram, folder_.Path("all.Txt")), std::nullopt);
-  EXPECT_EQ(processes_.RunAndWait(installFolder_ + "Missing.Exe", folder_.Path("all.Txt")),
+  WriteFile(notAProgram, "not a program\r\n");
+  EXPECT_EQ(processes_.RunAndWait(notAProgram, folder_ / "all.Txt"), std::nullopt);
+  EXPECT_EQ(processes_.RunAndWait(installFolder_ + "Missing.Exe", folder_ / "all.Txt"),
             std::nullopt);
 }
 
@@ -74,12 +74,12 @@ TEST_F(Win32HostProcesses, SearchFindsFilesFoldersAndWildcards) {
     bool found;
   } cases[] = {
       {host_, true},
-      {folder_.Path("PELK 2006\\pelk.exe"), true},
-      {folder_.Path("Pelk 2006"), true},
+      {folder_ / "PELK 2006\\pelk.exe", true},
+      {folder_ / "Pelk 2006", true},
       {installFolder_ + "Pelk.*", true},
       {installFolder_ + "P?lk.Exe", true},
       {installFolder_ + "Pelk.Ex", false},
-      {folder_.Path("Elsewhere\\Pelk.Exe"), false},
+      {folder_ / "Elsewhere\\Pelk.Exe", false},
   };
   for (const auto& c : cases) EXPECT_EQ(processes_.Exists(c.name), c.found) << c.name;
 }

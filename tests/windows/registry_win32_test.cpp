@@ -8,7 +8,7 @@
 #include <string>
 
 #include "handoff/registry.h"
-#include "run_error_text.h"
+#include "support/run_error_text.h"
 
 namespace formsplit {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "splitter/platform/console.h"
 #include "splitter/platform/cp852.h"
-#include "splitter/platform/unique_handle_win32.h"
+#include "splitter/platform/handle_win32.h"
 
 namespace formsplit {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "splitter/platform/descriptor_posix.h"
 #include "splitter/platform/file_system.h"
 #include "splitter/report/io_error.h"
 
@@ -50,53 +51,44 @@ bool ParentFolderExists(const std::string& name) {
 
 class PosixFile final : public File {
  public:
-  PosixFile(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
-  ~PosixFile() override {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
+  PosixFile(UniqueDescriptor descriptor, std::string name)
+      : descriptor_(std::move(descriptor)), name_(std::move(name)) {}
 
   std::size_t Read(char* into, std::size_t size) override {
     for (;;) {
-      const ssize_t got = ::read(descriptor_, into, size);
+      const ssize_t got = ::read(descriptor_.get(), into, size);
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR) RaiseFor(errno, name_);
     }
   }
 
   void Write(const char* bytes, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t put = ::write(descriptor_, bytes, size);
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) RaiseFor(errno, name_);
-      if (put == 0) throw io_error::Failure(io_error::kDiskFull);
-      bytes += put;
-      size -= static_cast<std::size_t>(put);
-    }
+    if (!WriteAll(descriptor_.get(), std::string_view(bytes, size))) RaiseFor(errno, name_);
   }
 
-  int Descriptor() const { return descriptor_; }
+  int Descriptor() const { return descriptor_.get(); }
 
   void Close() override {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    if (::close(descriptor) != 0 && errno != EINTR) RaiseFor(errno, name_);
+    // Closed once, even when close reports a failure.
+    if (::close(descriptor_.release()) != 0 && errno != EINTR) RaiseFor(errno, name_);
   }
 
  private:
-  int descriptor_;
+  UniqueDescriptor descriptor_;
   std::string name_;
 };
 
 // Takes the file's lock or closes it and raises "Access denied".
-std::unique_ptr<PosixFile> Lock(int descriptor, const std::string& name) {
-  auto file = std::make_unique<PosixFile>(descriptor, name);
-  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) RaiseFor(errno, name);
+std::unique_ptr<PosixFile> Lock(UniqueDescriptor descriptor, const std::string& name) {
+  const int locked = descriptor.get();
+  auto file = std::make_unique<PosixFile>(std::move(descriptor), name);
+  if (::flock(locked, LOCK_EX | LOCK_NB) != 0) RaiseFor(errno, name);
   return file;
 }
 
-int OpenOrRaise(const std::string& name, int flags) {
-  const int descriptor = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-  if (descriptor < 0) RaiseFor(errno, name);
+UniqueDescriptor OpenOrRaise(const std::string& name, int flags) {
+  UniqueDescriptor descriptor(::open(name.c_str(), flags | O_CLOEXEC, 0666));
+  if (!descriptor) RaiseFor(errno, name);
   return descriptor;
 }
 
@@ -109,21 +101,14 @@ void OnFileTooLarge(int /*signal*/) {}
 
 class PosixFileSystem final : public FileSystem {
  public:
-  PosixFileSystem() {
-    struct sigaction action {};
-    action.sa_handler = OnFileTooLarge;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGXFSZ, &action, nullptr);
-  }
-
   std::unique_ptr<File> OpenForReading(const std::string& name) override {
     return Lock(OpenOrRaise(name, O_RDONLY), name);
   }
 
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
     // A new file needs no emptying, so the common case costs no extra call.
-    const int fresh = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fresh >= 0) return Lock(fresh, name);
+    UniqueDescriptor fresh(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fresh) return Lock(std::move(fresh), name);
     if (errno != EEXIST) RaiseFor(errno, name);
     std::unique_ptr<PosixFile> file = Lock(OpenOrRaise(name, O_WRONLY), name);
     if (::ftruncate(file->Descriptor(), 0) != 0) RaiseFor(errno, name);
@@ -136,6 +121,13 @@ class PosixFileSystem final : public FileSystem {
 // Names here compare with regard to case: the argument names the batch.
 std::string BatchFileName(const std::string& argument, const std::string& /*stem*/) {
   return argument;
+}
+
+void ReportFileSizeLimitAsDiskFull() {
+  struct sigaction action {};
+  action.sa_handler = OnFileTooLarge;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 FileSystem& RealFileSystem() {

@@ -4,13 +4,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <string>
-#include <type_traits>
+#include <string_view>
 
 #include "splitter/platform/file_system.h"
-#include "splitter/platform/unique_handle_win32.h"
+#include "splitter/platform/handle_win32.h"
 #include "splitter/report/io_error.h"
 
 namespace formsplit {
@@ -35,30 +34,18 @@ int IoErrorNumber(DWORD code) {
 
 [[noreturn]] void RaiseLastError() { throw io_error::Failure(IoErrorNumber(GetLastError())); }
 
-// ReadFile and WriteFile count in DWORDs.
-DWORD ChunkOf(std::size_t size) {
-  return static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));
-}
-
 class Win32File final : public File {
  public:
   explicit Win32File(UniqueHandle handle) : handle_(std::move(handle)) {}
 
   std::size_t Read(char* into, std::size_t size) override {
     DWORD got = 0;
-    if (!ReadFile(handle_.get(), into, ChunkOf(size), &got, nullptr)) RaiseLastError();
+    if (!ReadFile(handle_.get(), into, DwordChunk(size), &got, nullptr)) RaiseLastError();
     return got;
   }
 
   void Write(const char* bytes, std::size_t size) override {
-    while (size > 0) {
-      const DWORD chunk = ChunkOf(size);
-      DWORD put = 0;
-      if (!WriteFile(handle_.get(), bytes, chunk, &put, nullptr)) RaiseLastError();
-      if (put < chunk) throw io_error::Failure(io_error::kDiskFull);
-      bytes += put;
-      size -= put;
-    }
+    if (!WriteAll(handle_.get(), std::string_view(bytes, size))) RaiseLastError();
   }
 
   void Close() override {
@@ -95,6 +82,9 @@ class Win32FileSystem final : public FileSystem {
 std::string BatchFileName(const std::string& /*argument*/, const std::string& stem) {
   return stem + ".Xml";
 }
+
+// A full disk is the only way a Windows write runs out of room.
+void ReportFileSizeLimitAsDiskFull() {}
 
 FileSystem& RealFileSystem() {
   static Win32FileSystem files;

@@ -1,20 +1,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "splitter/platform/descriptor_posix.h"
 #include "splitter/platform/standard_output.h"
 
 namespace formsplit {
 
-void WriteToStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
+void WriteToStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
 
 bool StandardOutputIsCharacterDevice() {
   struct stat info {};

@@ -26,7 +26,7 @@ std::string FormatErrorReport(const RunError& error, std::size_t maxBackTraceLin
   const std::vector<std::uint32_t>& locations = error.CodeLocations();
   const std::string where = Hex8(locations.empty() ? 0 : locations.front());
   std::string report = "An unhandled exception occurred at 0x" + where + " :\r\n";
-  report += error.ClassName() + " : " + std::string(error.Message()) + "\r\n";
+  report += error.ClassAndMessage() + "\r\n";
   report += "  0x" + where + "\r\n";
   for (std::size_t level = 1; level < locations.size() && level <= maxBackTraceLines; ++level) {
     report += "  0x" + Hex8(locations[level]) + "\r\n";

@@ -20,6 +20,8 @@ class RunError : public std::runtime_error {
   const std::string& ClassName() const { return className_; }
   std::string_view Message() const { return what(); }
   const std::vector<std::uint32_t>& CodeLocations() const { return codeLocations_; }
+  // The report's line that names the failure: "EINOUTERROR : File not found".
+  std::string ClassAndMessage() const { return className_ + " : " + what(); }
 
  private:
   std::string className_;

@@ -12,7 +12,7 @@ std::string FailureOf(Operation operation) {
   try {
     operation();
   } catch (const RunError& error) {
-    return error.ClassName() + " : " + std::string(error.Message());
+    return error.ClassAndMessage();
   }
   return "(no failure)";
 }
