@@ -76,7 +76,7 @@ TEST(LineReader, ReturnsVeryLongLinesWhole) {
   const std::string longLine(3 * 1024 * 1024 + 17, 'x');
   const std::vector<std::string> expected{"<a>", longLine, "b", longLine};
   const std::string contents = "<a>\r\n" + longLine + "\r\nb\n" + longLine;
-  EXPECT_EQ(ReadAllLines(contents, 100000, 64 * 1024), expected);
+  EXPECT_EQ(ReadAllLines(contents, 100000, kBlockSize), expected);
 }
 
 TEST(LineReader, ReadFailureStopsTheRun) {

@@ -10,7 +10,7 @@ namespace formsplit {
 
 // Files are read and written in blocks of this size: large enough that a
 // system call's cost vanishes beside the bytes it moves.
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
 // Unlike std::vector it grows with realloc, which the C library can do by
 // remapping pages instead of copying: a buffer holding one very long line

@@ -1,7 +1,6 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "splitter/report/io_error.h"
 
@@ -19,7 +18,7 @@ class MemoryFile final : public File {
     system_.Before(FileOperation::kRead, name_);
     const std::string& contents = system_.files.at(name_);
     const std::size_t count = std::min({size, system_.readSize_, contents.size() - position_});
-    std::memcpy(into, contents.data() + position_, count);
+    contents.copy(into, count, position_);
     position_ += count;
     return count;
   }
