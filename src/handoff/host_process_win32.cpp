@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "handoff/host_process.h"
+#include "splitter/platform/long_path_win32.h"
 #include "splitter/platform/unique_handle_win32.h"
 
 namespace formsplit {
@@ -29,8 +30,7 @@ class Win32HostProcesses final : public HostProcesses {
  public:
   // The file search also finds folders and expands wildcards.
   bool Exists(const std::string& name) override {
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = FindFirstFileA(name.c_str(), &found);
+    const HANDLE search = FindFirstFileOfAnyLength(name);
     if (search == INVALID_HANDLE_VALUE) return false;
     const UniqueSearch closer(search);
     return true;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "long_folder.h"
 #include "run_error_text.h"
 #include "splitter/platform/file_system.h"
 #include "temp_folder.h"
@@ -131,6 +132,33 @@ TEST_F(Win32Files, SystemErrorsBecomeIoErrorNumbers) {
     EXPECT_EQ(FailureOf([&] { Open(c.reading, c.name); }), c.failure)
         << (c.reading ? "reading " : "writing ") << c.name;
   }
+}
+
+// Past MAX_PATH the name is used whole, as a full path; the file is where the
+// literal extended-length path finds it, and is held like any other.
+TEST_F(Win32Files, NamesOfAnyLengthAreUsedWhole) {
+  const std::string folder = testing::MakeLongFolder(folder_.Path());
+  const std::string name = folder + "forms0001.Xml";
+  ASSERT_GE(name.size(), 300u);
+
+  WriteAll(name, "form");
+
+  OtherProgramsFile direct(CreateFileW(testing::Literally(name).c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(direct.get(), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FailureOf([&] { Open(false, name); }), "EINOUTERROR : Access denied")
+      << "held by another program";
+  direct.reset();
+  EXPECT_EQ(ReadAll(name), "form");
+  EXPECT_EQ(FailureOf([&] { Open(true, folder + "missing.Xml"); }), "EINOUTERROR : File not found");
+}
+
+// Shorter names go to the ANSI call as they are, which drops a trailing dot
+// as Windows always has.
+TEST_F(Win32Files, ShortNamesKeepTheSystemsUsualReading) {
+  WriteAll(folder_.Path("dots.Txt."), "list");
+  EXPECT_EQ(FileBytes(folder_.Path("dots.Txt")), "list");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "handoff/host_process.h"
+#include "long_folder.h"
 #include "temp_folder.h"
 
 namespace formsplit {
@@ -82,6 +83,15 @@ TEST_F(Win32HostProcesses, SearchFindsFilesFoldersAndWildcards) {
       {folder_.Path("Elsewhere\\Pelk.Exe"), false},
   };
   for (const auto& c : cases) EXPECT_EQ(processes_.Exists(c.name), c.found) << c.name;
+}
+
+TEST_F(Win32HostProcesses, SearchTakesNamesOfAnyLength) {
+  const std::string folder = testing::MakeLongFolder(folder_.Path());
+  ASSERT_TRUE(CopyFileW(testing::Literally(OwnFolder() + "record_host.exe").c_str(),
+                        testing::Literally(folder + "Pelk.Exe").c_str(), TRUE));
+  EXPECT_TRUE(processes_.Exists(folder + "Pelk.Exe"));
+  EXPECT_TRUE(processes_.Exists(folder + "P?lk.*"));
+  EXPECT_FALSE(processes_.Exists(folder + "Missing.Exe"));
 }
 
 }  // namespace

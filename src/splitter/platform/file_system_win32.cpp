@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "splitter/platform/file_system.h"
+#include "splitter/platform/long_path_win32.h"
 #include "splitter/platform/unique_handle_win32.h"
 #include "splitter/report/io_error.h"
 
@@ -71,8 +72,7 @@ class Win32File final : public File {
 
 std::unique_ptr<File> OpenOrRaise(std::string name, DWORD access, DWORD disposition) {
   std::replace(name.begin(), name.end(), '/', '\\');
-  const HANDLE handle = CreateFileA(name.c_str(), access, /*dwShareMode=*/0, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileOfAnyLength(name, access, /*shareMode=*/0, disposition);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
   return std::make_unique<Win32File>(UniqueHandle(handle));
 }
