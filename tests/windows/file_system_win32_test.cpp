@@ -137,8 +137,8 @@ TEST_F(Win32Files, SystemErrorsBecomeIoErrorNumbers) {
 // Past MAX_PATH the name is used whole, as a full path; the file is where the
 // literal extended-length path finds it, and is held like any other.
 TEST_F(Win32Files, NamesOfAnyLengthAreUsedWhole) {
-  const std::string folder = testing::MakeLongFolder(folder_.Path());
-  const std::string name = folder + "forms0001.Xml";
+  const testing::LongFolder folder(folder_.Path());
+  const std::string name = folder.Path() + "forms0001.Xml";
   ASSERT_GE(name.size(), 300u);
 
   WriteAll(name, "form");
@@ -151,7 +151,8 @@ TEST_F(Win32Files, NamesOfAnyLengthAreUsedWhole) {
       << "held by another program";
   direct.reset();
   EXPECT_EQ(ReadAll(name), "form");
-  EXPECT_EQ(FailureOf([&] { Open(true, folder + "missing.Xml"); }), "EINOUTERROR : File not found");
+  EXPECT_EQ(FailureOf([&] { Open(true, folder.Path() + "missing.Xml"); }),
+            "EINOUTERROR : File not found");
 }
 
 // Shorter names go to the ANSI call as they are, which drops a trailing dot

@@ -86,7 +86,8 @@ TEST_F(Win32HostProcesses, SearchFindsFilesFoldersAndWildcards) {
 }
 
 TEST_F(Win32HostProcesses, SearchTakesNamesOfAnyLength) {
-  const std::string folder = testing::MakeLongFolder(folder_.Path());
+  const testing::LongFolder longFolder(folder_.Path());
+  const std::string& folder = longFolder.Path();
   ASSERT_TRUE(CopyFileW(testing::Literally(OwnFolder() + "record_host.exe").c_str(),
                         testing::Literally(folder + "Pelk.Exe").c_str(), TRUE));
   EXPECT_TRUE(processes_.Exists(folder + "Pelk.Exe"));

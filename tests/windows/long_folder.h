@@ -1,17 +1,33 @@
 // A folder whose path is far longer than MAX_PATH, for the tests of names of
-// any length.
+// any length. It is made and removed with the wide calls on literal
+// extended-length paths, so the code under test plays no part in either.
 #pragma once
 
 #include <string>
 
 namespace formsplit::testing {
 
-// Makes, under `base` (a full path with a closing backslash), nested folders
-// until the path is over 300 characters; gives it with a closing backslash.
-std::string MakeLongFolder(const std::string& base);
+class LongFolder {
+ public:
+  // Nested folders under `base` (a full ASCII path with a closing
+  // backslash) until the path is over 300 characters.
+  explicit LongFolder(const std::string& base);
+  // Removes the folders and what they hold: a folder's own removal can't
+  // reach that deep.
+  ~LongFolder();
 
-// The literal extended-length form of an ASCII full path, written out here so
-// that the code under test plays no part in it.
+  LongFolder(const LongFolder&) = delete;
+  LongFolder& operator=(const LongFolder&) = delete;
+
+  // The path with a closing backslash.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string top_;
+  std::string path_;
+};
+
+// The literal extended-length form of a full ASCII path.
 std::wstring Literally(const std::string& fullPath);
 
 }  // namespace formsplit::testing
