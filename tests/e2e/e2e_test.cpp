@@ -238,13 +238,14 @@ TEST_P(EndToEnd, SetupPathThatIsNotAStringStopsTheRun) {
   EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n");
 }
 
-// Names far past 255 characters, and past Windows' MAX_PATH, are used whole,
-// given relative or in full: the list and the host's switch name them as the
-// argument did.
+// Names far past 255 characters, and past Windows' MAX_PATH, in a folder
+// whose path is over 300 characters, are used whole, given relative or in
+// full: the list and the host's switch name them as the argument did.
 TEST_P(EndToEnd, LongPathsAreHandledWhole) {
   InstallHost();
-  const std::string stem = std::string(200, 'f') + "/" + std::string(200, 'g');
-  std::filesystem::create_directory(folder_ / std::string(200, 'f'));
+  const std::string folder = std::string(200, 'f') + "/" + std::string(150, 'g');
+  const std::string stem = folder + "/" + std::string(100, 'h');
+  std::filesystem::create_directories(folder_ / folder);
   WriteFile(folder_ / (stem + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
   for (const std::string& given : {stem, Path(stem)}) {
     const ToolRun run = Run({given + ".xml"});
