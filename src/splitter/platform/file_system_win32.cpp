@@ -1,6 +1,7 @@
-// Files on Windows. Exclusive use is the share mode 0 of CreateFileA: a file
+// Files on Windows. Exclusive use is the share mode 0 of CreateFile: a file
 // that another program holds is refused with a sharing violation before
-// anything, CREATE_ALWAYS's emptying included, happens to it.
+// anything, CREATE_ALWAYS's emptying included, happens to it. Names of any
+// length: see long_path_win32.h.
 #include <windows.h>
 
 #include <algorithm>
