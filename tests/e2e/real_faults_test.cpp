@@ -1,8 +1,9 @@
 // Real failures of the tool's files, not injected ones: a disk that fills
 // up, files and folders the user may not write, and files another program
-// holds; on the native build, and for the Windows build under Wine. Each run must stop with the
-// fitting report and status 217 and leave the forms cut before the failure complete and named in
-// the list.
+// holds; for the native build and, under Wine, the Windows build. Each run
+// must stop with the fitting report and status 217 and leave the forms cut
+// before the failure complete and named in the list, unless the failure
+// kept the list itself from the disk.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
