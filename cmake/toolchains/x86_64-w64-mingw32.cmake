@@ -24,3 +24,6 @@ set(FORMSPLIT_WINE /usr/lib/wine/wine64 CACHE FILEPATH "The Wine loader for 64-b
 set(FORMSPLIT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The Wine prefix of the test runs")
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env WINEPREFIX=${FORMSPLIT_WINEPREFIX} WINEDEBUG=-all ${FORMSPLIT_WINE})
+
+# A release build is stripped: the user's machine has no use for symbols.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

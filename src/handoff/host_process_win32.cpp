@@ -6,6 +6,7 @@
 
 #include "handoff/host_process.h"
 #include "splitter/platform/handle_win32.h"
+#include "splitter/platform/long_path_win32.h"
 
 namespace formsplit {
 namespace {
@@ -26,8 +27,7 @@ class Win32HostProcesses final : public HostProcesses {
  public:
   // The file search also finds folders and expands wildcards.
   bool Exists(const std::string& name) override {
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = FindFirstFileA(name.c_str(), &found);
+    const HANDLE search = FindFirstFileOfAnyLength(name);
     if (search == INVALID_HANDLE_VALUE) return false;
     const UniqueSearch closer(search);
     return true;

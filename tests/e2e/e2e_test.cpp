@@ -238,19 +238,23 @@ TEST_P(EndToEnd, SetupPathThatIsNotAStringStopsTheRun) {
   EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n");
 }
 
-// Names far past 255 characters are used whole.
+// Names far past 255 characters, and past Windows' MAX_PATH, in a folder
+// whose path is over 300 characters, are used whole, given relative or in
+// full: the list and the host's switch name them as the argument did.
 TEST_P(EndToEnd, LongPathsAreHandledWhole) {
-  if (OnWindows()) {
-    GTEST_SKIP() << "Windows' ANSI file calls (CreateFileA) take paths of at most MAX_PATH, "
-                    "260 characters";
-  }
   InstallHost();
-  const std::string stem = std::string(200, 'f') + "/" + std::string(200, 'g');
-  std::filesystem::create_directory(folder_ / std::string(200, 'f'));
+  const std::string folder = std::string(200, 'f') + "/" + std::string(150, 'g');
+  const std::string stem = folder + "/" + std::string(100, 'h');
+  std::filesystem::create_directories(folder_ / folder);
   WriteFile(folder_ / (stem + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
-  const ToolRun run = Run({stem + ".xml"});
-  EXPECT_EQ(run.status, 0) << run.report;
-  EXPECT_EQ(HostRecord(), "arg -i@" + stem + ".Txt\nfree " + stem + "0001.Xml\n");
+  for (const std::string& given : {stem, Path(stem)}) {
+    const ToolRun run = Run({given + ".xml"});
+    EXPECT_EQ(run.status, 0) << run.report;
+    EXPECT_EQ(ReadFile(folder_ / (stem + ".Txt")), given + "0001.Xml\r\n");
+    EXPECT_EQ(ReadFile(folder_ / (stem + "0001.Xml")),
+              "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+    EXPECT_EQ(HostRecord(), "arg -i@" + given + ".Txt\nfree " + given + "0001.Xml\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, EndToEnd, ::testing::Values("native", "windows"), PlatformName);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e/file_lock.h"
 #include "e2e/tool_runner.h"
 
 namespace formsplit::e2e {
@@ -17,6 +18,15 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   }
   return text;
 }
+
+// Files are held with the advisory lock the tool takes on every file it opens.
+class LockedFile final : public HeldFile {
+ public:
+  explicit LockedFile(const std::string& path) : lock_(path) {}
+
+ private:
+  FileLock lock_;
+};
 
 class NativeRunner final : public ToolRunner {
  public:
@@ -40,6 +50,10 @@ class NativeRunner final : public ToolRunner {
     std::filesystem::copy_file(FORMSPLIT_TEST_HOST, folder + "/Pelk.Exe",
                                std::filesystem::copy_options::overwrite_existing);
     return folder + "/";
+  }
+
+  std::unique_ptr<HeldFile> HoldFile(const std::string& nativePath) override {
+    return std::make_unique<LockedFile>(nativePath);
   }
 
   ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder, Output output,

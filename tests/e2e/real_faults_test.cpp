@@ -1,22 +1,29 @@
-// Real failures of the native tool's files, not injected ones: a disk that
-// fills up, files and folders the user may not write, and files another
-// program holds. Each run must stop with the fitting report and status 217
-// and leave the forms cut before the failure complete and named in the list.
+// Real failures of the tool's files, not injected ones: a disk that fills
+// up, files and folders the user may not write, and files another program
+// holds; for the native build and, under Wine, the Windows build. Each run
+// must stop with the fitting report and status 217 and leave the forms cut
+// before the failure complete and named in the list, unless the failure
+// kept the list itself from the disk.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "e2e/terminal_run.h"
+#include "e2e/tool_runner.h"
 
 namespace formsplit::e2e {
 namespace {
@@ -65,13 +72,24 @@ class RealFaults : public ::testing::Test {
   }
   static std::string Form(int number) { return "b000" + std::to_string(number) + ".Xml"; }
 
+  // What a stopped run shows, from either kind of run.
+  struct Stop {
+    int status;
+    std::string report;
+    std::string console;
+  };
+  static Stop StopOf(const ProgramRun& run) {
+    return {run.status, run.standardOutput, run.terminal};
+  }
+  static Stop StopOf(const ToolRun& run) { return {run.status, run.report, run.console}; }
+
   // The run stopped with `failure` once it had created `listed` forms: the
   // list names them, and the first `complete` of them are whole.
-  void ExpectStoppedAfter(const ScratchFolder& folder, const ProgramRun& run,
-                          const std::string& failure, int listed, int complete) {
+  void ExpectStoppedAfter(const ScratchFolder& folder, const Stop& run, const std::string& failure,
+                          int listed, int complete) {
     EXPECT_EQ(run.status, 217);
-    EXPECT_EQ(ReportedFailure(run.standardOutput), failure);
-    EXPECT_EQ(run.terminal, "") << "nothing is said on the console";
+    EXPECT_EQ(ReportedFailure(run.report), failure);
+    EXPECT_EQ(run.console, "") << "nothing is said on the console";
     std::string list;
     for (int form = 1; form <= listed; ++form) list += Form(form) + "\r\n";
     EXPECT_EQ(ReadFile(folder / "b.Txt"), list);
@@ -112,7 +130,7 @@ TEST_F(RealFaults, DiskFillingUpIsDiskFullAndKeepsWhatFitted) {
     if (callerIgnoresSignal) ignored.emplace(SIGXFSZ);
     const ProgramRun run =
         Run({"/usr/bin/prlimit", "--fsize=" + std::to_string(kLimit)}, folder.Path());
-    ExpectStoppedAfter(folder, run, "EINOUTERROR : Disk Full", 2, 1);
+    ExpectStoppedAfter(folder, StopOf(run), "EINOUTERROR : Disk Full", 2, 1);
     const std::string cut = ReadFile(folder / Form(2));
     EXPECT_EQ(cut.size(), kLimit) << "the second form keeps every byte that fitted";
     EXPECT_TRUE(StartsWith(ReadFile(reference_ / Form(2)), cut));
@@ -191,7 +209,7 @@ TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
   const int held = Arrange(GetParam().obstacle);
   const ProgramRun run = Run(prefix, folder_.Path());
   if (held >= 0) ::close(held);
-  ExpectStoppedAfter(folder_, run, "EINOUTERROR : Access denied", GetParam().formsBefore,
+  ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", GetParam().formsBefore,
                      GetParam().formsBefore);
   if (GetParam().obstacle == Obstacle::kFolderNotWritable) {
     EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
@@ -212,6 +230,95 @@ std::string AccessCaseName(const ::testing::TestParamInfo<AccessCase>& access) {
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, AccessDenied, ::testing::ValuesIn(kAccessCases),
                          AccessCaseName);
+
+// A small disk: a tmpfs mounted on a folder while the object lives.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, std::size_t bytes) : folder_(folder) {
+    std::filesystem::create_directory(folder);
+    const std::string size = "size=" + std::to_string(bytes);
+    if (::mount("formsplit-test", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+      whyNot_ = "can't mount a small tmpfs to fill up (" + std::string(std::strerror(errno)) +
+                "; the test needs root)";
+    }
+  }
+  ~SmallDisk() {
+    if (whyNot_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  // Empty when the disk is there.
+  const std::string& WhyNot() const { return whyNot_; }
+
+ private:
+  std::string folder_;
+  std::string whyNot_;
+};
+
+std::string PlatformName(const ::testing::TestParamInfo<std::string>& platform) {
+  return platform.param;
+}
+
+// The faults every build of the tool meets the same way, each build run by
+// its platform's runner with no host registered.
+class PlatformFaults : public RealFaults, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    runner_ = MakeRunner(GetParam());
+    if (!runner_) GTEST_SKIP() << "the " << GetParam() << " tool is not built here";
+    RealFaults::SetUp();
+    runner_->SetSetupPath(std::nullopt);
+  }
+
+  ToolRun RunIn(const std::string& folder) {
+    return runner_->Run({"b.xml"}, folder, Output::kFile, HostBehaviour{});
+  }
+
+  std::unique_ptr<ToolRunner> runner_;
+};
+
+// A disk that fills up in the middle of the second form: a real "no space"
+// from the file system, not a file-size limit.
+TEST_P(PlatformFaults, FullDiskIsDiskFullAndKeepsWhatFitted) {
+  constexpr std::size_t kPage = 4096;
+  constexpr std::size_t kRoomForForms = 100 * 1024;
+  const std::string batch = Batch();
+  const std::string disk = folder_ / "disk";
+  const SmallDisk small(disk, (batch.size() / kPage + 2) * kPage + kRoomForForms);
+  if (!small.WhyNot().empty()) GTEST_SKIP() << small.WhyNot();
+  WriteFile(disk + "/b.xml", batch);
+
+  const ToolRun run = RunIn(disk);
+
+  EXPECT_EQ(run.status, 217);
+  EXPECT_EQ(ReportedFailure(run.report), "EINOUTERROR : Disk Full");
+  EXPECT_EQ(run.console, "") << "nothing is said on the console";
+  EXPECT_EQ(ReadFile(disk + "/" + Form(1)), ReadFile(reference_ / Form(1)));
+  const std::string whole = ReadFile(reference_ / Form(2));
+  const std::string cut = ReadFile(disk + "/" + Form(2));
+  EXPECT_GT(cut.size(), 0u);
+  EXPECT_LT(cut.size(), whole.size());
+  EXPECT_TRUE(StartsWith(whole, cut)) << "the form in progress keeps what fitted";
+  EXPECT_FALSE(FileExists(disk + "/" + Form(3)));
+  // The list is written out last, on a disk already full: it keeps what
+  // reached the disk, which may be nothing.
+  EXPECT_TRUE(StartsWith(ReadFile(reference_ / "b.Txt"), ReadFile(disk + "/b.Txt")));
+}
+
+TEST_P(PlatformFaults, FormFileHeldByAnotherProgramIsAccessDeniedAndKept) {
+  WriteFile(folder_ / Form(2), "kept");
+  ToolRun run;
+  {
+    const std::unique_ptr<HeldFile> held = runner_->HoldFile(folder_ / Form(2));
+    run = RunIn(folder_.Path());
+  }
+  ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", 1, 1);
+  EXPECT_EQ(ReadFile(folder_ / Form(2)), "kept") << "the file in the way is left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, PlatformFaults, ::testing::Values("native", "windows"),
+                         PlatformName);
 
 }  // namespace
 }  // namespace formsplit::e2e

@@ -116,4 +116,49 @@ ProgramRun RunProgram(const std::vector<std::string>& command,
   return run;
 }
 
+BackgroundProgram::BackgroundProgram(const std::vector<std::string>& command,
+                                     const std::map<std::string, std::string>& environment) {
+  int input[2];
+  int output[2];
+  if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  child_ = ::fork();
+  if (child_ < 0) throw std::runtime_error("fork");
+  if (child_ == 0) {
+    if (::dup2(input[0], STDIN_FILENO) < 0 || ::dup2(output[1], STDOUT_FILENO) < 0) ::_exit(126);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<std::string> arguments = command;
+    ::execv(arguments[0].c_str(), CStrings(arguments).data());
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  ::close(output[1]);
+  input_ = input[1];
+  output_ = output[0];
+}
+
+BackgroundProgram::~BackgroundProgram() {
+  ::close(input_);
+  ::close(output_);
+  int waitStatus = 0;
+  ::waitpid(child_, &waitStatus, 0);
+}
+
+std::string BackgroundProgram::ReadLine() {
+  std::string line;
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{output_, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char next = 0;
+    const ssize_t got = ::read(output_, &next, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || next == '\n') break;
+    line += next;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 }  // namespace formsplit::e2e

@@ -26,6 +26,28 @@ ProgramRun RunProgram(const std::vector<std::string>& command,
                       const std::map<std::string, std::string>& environment,
                       const std::string& folder, Output output);
 
+// A program left running beside the test, with pipes for its standard input
+// and output. It is told to end by the closing of its input, and waited for,
+// when the object goes.
+class BackgroundProgram {
+ public:
+  // `environment` is added to this process's own.
+  BackgroundProgram(const std::vector<std::string>& command,
+                    const std::map<std::string, std::string>& environment);
+  ~BackgroundProgram();
+  BackgroundProgram(const BackgroundProgram&) = delete;
+  BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+  // The next line the program writes, without its line end; what came so far
+  // when it closes its output or a minute has passed.
+  std::string ReadLine();
+
+ private:
+  int child_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+};
+
 // The scratch folders and file helpers the end-to-end tests share with the
 // unit tests.
 using testing::FileExists;

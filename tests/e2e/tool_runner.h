@@ -29,6 +29,13 @@ struct HostBehaviour {
   std::string commandLineFile;  // native path; a Windows host writes its raw command line there
 };
 
+// A file that another program holds open for its own use, until the object
+// goes.
+class HeldFile {
+ public:
+  virtual ~HeldFile() = default;
+};
+
 class ToolRunner {
  public:
   virtual ~ToolRunner() = default;
@@ -45,6 +52,10 @@ class ToolRunner {
   // Puts the recording host into `folder` as "Pelk.Exe" and gives the
   // "SetupPath" value that names its folder.
   virtual std::string InstallTestHost(const std::string& folder) = 0;
+
+  // Has another program of the tool's platform hold the file, as a user's
+  // other program would; the tool can't open it while it is held.
+  virtual std::unique_ptr<HeldFile> HoldFile(const std::string& nativePath) = 0;
 
   virtual ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder,
                       Output output, const HostBehaviour& host) = 0;

@@ -3,10 +3,6 @@
 // is Wine's own, set with its reg command, and the host is the mingw-built
 // recording program. Every run of a test shares the build's Wine prefix, so
 // the tests that use it take turns.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "e2e/file_lock.h"
 #include "e2e/tool_runner.h"
 
 namespace formsplit::e2e {
@@ -43,21 +40,19 @@ std::string WithoutEscapes(const std::string& terminal) {
   return std::regex_replace(terminal, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
 }
 
-// Locks a file for as long as it lives.
-class FileLock {
+// A file held by the Windows helper hold_file.exe, which opens it with no
+// sharing and keeps it until its standard input closes.
+class HeldByWindowsProgram final : public HeldFile {
  public:
-  explicit FileLock(const std::string& path)
-      : descriptor_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (descriptor_ < 0 || ::flock(descriptor_, LOCK_EX) != 0) {
-      throw std::runtime_error("can't lock " + path);
-    }
+  HeldByWindowsProgram(const std::vector<std::string>& command,
+                       const std::map<std::string, std::string>& environment)
+      : program_(command, environment) {
+    const std::string said = program_.ReadLine();
+    if (said != "held") throw std::runtime_error("hold_file.exe did not hold the file: " + said);
   }
-  ~FileLock() { ::close(descriptor_); }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
 
  private:
-  int descriptor_;
+  BackgroundProgram program_;
 };
 
 class WineRunner final : public ToolRunner {
@@ -94,6 +89,13 @@ class WineRunner final : public ToolRunner {
     std::filesystem::copy_file(build_ + "/tests/windows/record_host.exe", folder + "/Pelk.Exe",
                                std::filesystem::copy_options::overwrite_existing);
     return ToolPath(folder) + "\\";
+  }
+
+  std::unique_ptr<HeldFile> HoldFile(const std::string& nativePath) override {
+    return std::make_unique<HeldByWindowsProgram>(
+        std::vector<std::string>{wine_, build_ + "/tests/windows/hold_file.exe",
+                                 ToolPath(nativePath)},
+        WineEnvironment());
   }
 
   // A Windows program can't be ended by a signal; host.signal is not used.

@@ -9,6 +9,7 @@
 #include "splitter/platform/file_system.h"
 #include "support/run_error_text.h"
 #include "support/scratch_folder.h"
+#include "windows/long_folder.h"
 
 namespace formsplit {
 namespace {
@@ -131,6 +132,34 @@ TEST_F(Win32Files, SystemErrorsBecomeIoErrorNumbers) {
     EXPECT_EQ(FailureOf([&] { Open(c.reading, c.name); }), c.failure)
         << (c.reading ? "reading " : "writing ") << c.name;
   }
+}
+
+// Past MAX_PATH the name is used whole, as a full path; the file is where the
+// literal extended-length path finds it, and is held like any other.
+TEST_F(Win32Files, NamesOfAnyLengthAreUsedWhole) {
+  const testing::LongFolder folder(folder_.Path());
+  const std::string name = folder.Path() + "forms0001.Xml";
+  ASSERT_GE(name.size(), 300u);
+
+  WriteAll(name, "form");
+
+  OtherProgramsFile direct(CreateFileW(testing::Literally(name).c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(direct.get(), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FailureOf([&] { Open(false, name); }), "EINOUTERROR : Access denied")
+      << "held by another program";
+  direct.reset();
+  EXPECT_EQ(ReadAll(name), "form");
+  EXPECT_EQ(FailureOf([&] { Open(true, folder.Path() + "missing.Xml"); }),
+            "EINOUTERROR : File not found");
+}
+
+// Shorter names go to the ANSI call as they are, which drops a trailing dot
+// as Windows always has.
+TEST_F(Win32Files, ShortNamesKeepTheSystemsUsualReading) {
+  WriteAll(folder_ / "dots.Txt.", "list");
+  EXPECT_EQ(ReadFile(folder_ / "dots.Txt"), "list");
 }
 
 }  // namespace

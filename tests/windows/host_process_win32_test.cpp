@@ -7,6 +7,7 @@
 
 #include "handoff/host_process.h"
 #include "support/scratch_folder.h"
+#include "windows/long_folder.h"
 
 namespace formsplit {
 namespace {
@@ -82,6 +83,16 @@ TEST_F(Win32HostProcesses, SearchFindsFilesFoldersAndWildcards) {
       {folder_ / "Elsewhere\\Pelk.Exe", false},
   };
   for (const auto& c : cases) EXPECT_EQ(processes_.Exists(c.name), c.found) << c.name;
+}
+
+TEST_F(Win32HostProcesses, SearchTakesNamesOfAnyLength) {
+  const testing::LongFolder longFolder(folder_.Path());
+  const std::string& folder = longFolder.Path();
+  ASSERT_TRUE(CopyFileW(testing::Literally(OwnFolder() + "record_host.exe").c_str(),
+                        testing::Literally(folder + "Pelk.Exe").c_str(), TRUE));
+  EXPECT_TRUE(processes_.Exists(folder + "Pelk.Exe"));
+  EXPECT_TRUE(processes_.Exists(folder + "P?lk.*"));
+  EXPECT_FALSE(processes_.Exists(folder + "Missing.Exe"));
 }
 
 }  // namespace

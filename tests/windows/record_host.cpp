@@ -4,13 +4,17 @@
 // file whether it could be taken for exclusive use ("free"), is held by
 // another program ("held") or is not there ("missing"). Its raw command line
 // goes, byte for byte, to the file named by FORMSPLIT_TEST_COMMAND_LINE. It
-// exits with the code in FORMSPLIT_TEST_STATUS (0 without it).
+// exits with the code in FORMSPLIT_TEST_STATUS (0 without it). Like the
+// real host it takes names of any length.
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
+
+#include "splitter/platform/long_path_win32.h"
 
 namespace {
 
@@ -23,8 +27,7 @@ std::string Variable(const char* name) {
 }
 
 const char* LockState(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = formsplit::CreateFileOfAnyLength(path, GENERIC_READ, 0, OPEN_EXISTING);
   if (file != INVALID_HANDLE_VALUE) {
     CloseHandle(file);
     return "free";
@@ -32,12 +35,24 @@ const char* LockState(const std::string& path) {
   return GetLastError() == ERROR_SHARING_VIOLATION ? "held" : "missing";
 }
 
+std::string ListFile(const std::string& path) {
+  const HANDLE file =
+      formsplit::CreateFileOfAnyLength(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string bytes;
+  char block[4096];
+  DWORD got = 0;
+  while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+  CloseHandle(file);
+  return bytes;
+}
+
 void RecordArguments(const std::string& recordPath, int argc, char** argv) {
   std::ofstream record(recordPath, std::ios::binary);
   for (int i = 1; i < argc; ++i) record << "arg " << argv[i] << '\n';
   const std::string groupImport = argc > 1 ? argv[1] : "";
   if (groupImport.rfind("-i@", 0) != 0) return;
-  std::ifstream list(groupImport.substr(3), std::ios::binary);
+  std::istringstream list(ListFile(groupImport.substr(3)));
   for (std::string line; std::getline(list, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     record << LockState(line) << ' ' << line << '\n';

@@ -1,6 +1,7 @@
-// Files on Windows. Exclusive use is the share mode 0 of CreateFileA: a file
+// Files on Windows. Exclusive use is the share mode 0 of CreateFile: a file
 // that another program holds is refused with a sharing violation before
-// anything, CREATE_ALWAYS's emptying included, happens to it.
+// anything, CREATE_ALWAYS's emptying included, happens to it. Names of any
+// length: see long_path_win32.h.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "splitter/platform/file_system.h"
 #include "splitter/platform/handle_win32.h"
+#include "splitter/platform/long_path_win32.h"
 #include "splitter/report/io_error.h"
 
 namespace formsplit {
@@ -58,8 +60,7 @@ class Win32File final : public File {
 
 std::unique_ptr<File> OpenOrRaise(std::string name, DWORD access, DWORD disposition) {
   std::replace(name.begin(), name.end(), '/', '\\');
-  const HANDLE handle = CreateFileA(name.c_str(), access, /*dwShareMode=*/0, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileOfAnyLength(name, access, /*shareMode=*/0, disposition);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
   return std::make_unique<Win32File>(UniqueHandle(handle));
 }

@@ -1,0 +1,41 @@
+# Installing and packaging.
+#   cmake --install BUILD --prefix P   puts the program into P/bin, for either
+#                                      build
+#   cpack (Windows build)              the release ZIP, see tools/package: one
+#                                      folder formsplit-VERSION-win64/ with the
+#                                      program, its Hungarian guide, an example
+#                                      batch script, LICENSE and README.md
+install(TARGETS formsplit RUNTIME DESTINATION bin)
+
+if(NOT WIN32)
+  return()
+endif()
+
+# The version resource and the application manifest, compiled in by windres.
+# They are a library of their own so that the C++ warning options never reach
+# windres.
+enable_language(RC)
+set(FORMSPLIT_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/formsplit.exe.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/formsplit.rc.in formsplit.rc @ONLY)
+add_library(formsplit_resources OBJECT ${CMAKE_CURRENT_BINARY_DIR}/formsplit.rc)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/formsplit.rc PROPERTIES
+  OBJECT_DEPENDS ${FORMSPLIT_MANIFEST})
+target_sources(formsplit PRIVATE $<TARGET_OBJECTS:formsplit_resources>)
+
+# The release package holds the component "release" only, laid out flat.
+set(release_files
+  ${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt
+  ${PROJECT_SOURCE_DIR}/packaging/windows/pelda.cmd
+  ${PROJECT_SOURCE_DIR}/LICENSE
+  ${PROJECT_SOURCE_DIR}/README.md)
+install(TARGETS formsplit RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+install(FILES ${release_files} DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME formsplit)
+set(CPACK_PACKAGE_FILE_NAME formsplit-${PROJECT_VERSION}-win64)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL release)
+set(CPACK_ARCHIVE_RELEASE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)

@@ -1,0 +1,33 @@
+#include "splitter/platform/long_path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace formsplit {
+namespace {
+
+TEST(LongPath, OnlyNamesThatReachMaxPathNeedTheLongForm) {
+  EXPECT_FALSE(NeedsLongForm(std::string(259, 'a')));
+  EXPECT_TRUE(NeedsLongForm(std::string(260, 'a')));
+  EXPECT_TRUE(NeedsLongForm(std::string(400, 'a')));
+}
+
+TEST(LongPath, DrivesSharesAndNamesAlreadyInTheForm) {
+  const struct {
+    const wchar_t* fullPath;
+    const wchar_t* longForm;
+  } cases[] = {
+      {LR"(C:\in\all.Xml)", LR"(\\?\C:\in\all.Xml)"},
+      {LR"(\\server\share\in\all.Xml)", LR"(\\?\UNC\server\share\in\all.Xml)"},
+      {LR"(\\?\C:\in\all.Xml)", LR"(\\?\C:\in\all.Xml)"},
+      {LR"(\\?\UNC\server\share\all.Xml)", LR"(\\?\UNC\server\share\all.Xml)"},
+      {LR"(\\.\COM1)", LR"(\\.\COM1)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LongForm(c.fullPath), c.longForm) << std::wstring(c.fullPath).size();
+  }
+}
+
+}  // namespace
+}  // namespace formsplit
