@@ -282,7 +282,7 @@ class PlatformFaults : public RealFaults, public ::testing::WithParamInterface<s
 // from the file system, not a file-size limit.
 TEST_P(PlatformFaults, FullDiskIsDiskFullAndKeepsWhatFitted) {
   constexpr std::size_t kPage = 4096;
-  constexpr std::size_t kRoomForForms = 100 * 1024;
+  constexpr std::size_t kRoomForForms = std::size_t{100} * 1024;
   const std::string batch = Batch();
   const std::string disk = folder_ / "disk";
   const SmallDisk small(disk, (batch.size() / kPage + 2) * kPage + kRoomForForms);
