@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "splitter/report/failure_context.h"
+
 namespace formsplit {
 
 class RunError : public std::runtime_error {
@@ -21,9 +23,15 @@ class RunError : public std::runtime_error {
   std::string_view Message() const { return what(); }
   const std::vector<std::uint32_t>& CodeLocations() const { return codeLocations_; }
 
+  // Where the failure struck, for the person at the console: a layer that
+  // catches the error on its way up adds what it knows and throws it on.
+  FailureContext& Context() { return context_; }
+  const FailureContext& Context() const { return context_; }
+
  private:
   std::string className_;
   std::vector<std::uint32_t> codeLocations_;
+  FailureContext context_;
 };
 
 // The run's error report: the failing location, the class and message, and a
