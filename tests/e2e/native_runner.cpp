@@ -1,8 +1,12 @@
 // The native build: the registry is a folder tree under XDG_CONFIG_HOME, and
 // the test host is the native recording program.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "e2e/tool_runner.h"
@@ -17,6 +21,23 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   }
   return text;
 }
+
+// An advisory lock, as every native program takes its files.
+class Lock final : public HeldFile {
+ public:
+  explicit Lock(const std::string& path)
+      : descriptor_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (descriptor_ < 0 || ::flock(descriptor_, LOCK_EX) != 0) {
+      throw std::runtime_error("can't lock " + path);
+    }
+  }
+  ~Lock() override { ::close(descriptor_); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  int descriptor_;
+};
 
 class NativeRunner final : public ToolRunner {
  public:
@@ -40,6 +61,10 @@ class NativeRunner final : public ToolRunner {
     std::filesystem::copy_file(FORMSPLIT_TEST_HOST, folder + "/Pelk.Exe",
                                std::filesystem::copy_options::overwrite_existing);
     return folder + "/";
+  }
+
+  std::unique_ptr<HeldFile> Hold(const std::string& nativePath) override {
+    return std::make_unique<Lock>(nativePath);
   }
 
   ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder, Output output,

@@ -66,12 +66,17 @@ class RealFaults : public ::testing::Test {
   static std::string Form(int number) { return "b000" + std::to_string(number) + ".Xml"; }
 
   // The run stopped with `failure` once it had created `listed` forms: the
-  // list names them, and the first `complete` of them are whole.
+  // list names them, and the first `complete` of them are whole. The console
+  // has a hint that says each of `hintFacts`.
   void ExpectStoppedAfter(const ScratchFolder& folder, const ProgramRun& run,
-                          const std::string& failure, int listed, int complete) {
+                          const std::string& failure, int listed, int complete,
+                          const std::vector<std::string>& hintFacts) {
     EXPECT_EQ(run.status, 217);
     EXPECT_EQ(ReportedFailure(run.standardOutput), failure);
-    EXPECT_EQ(run.terminal, "") << "nothing is said on the console";
+    for (const std::string& fact : hintFacts) {
+      EXPECT_NE(run.terminal.find(fact), std::string::npos) << fact << " is not in:\n"
+                                                            << run.terminal;
+    }
     std::string list;
     for (int form = 1; form <= listed; ++form) list += Form(form) + "\r\n";
     EXPECT_EQ(ReadFile(folder / "b.Txt"), list);
@@ -112,7 +117,9 @@ TEST_F(RealFaults, DiskFillingUpIsDiskFullAndKeepsWhatFitted) {
     if (callerIgnoresSignal) ignored.emplace(SIGXFSZ);
     const ProgramRun run =
         Run({"/usr/bin/prlimit", "--fsize=" + std::to_string(kLimit)}, folder.Path());
-    ExpectStoppedAfter(folder, run, "EINOUTERROR : Disk Full", 2, 1);
+    // The form's second 64 KiB block fills at its 130th field, line 138.
+    ExpectStoppedAfter(folder, run, "EINOUTERROR : Disk Full", 2, 1,
+                       {"Nincs elég hely a lemezen", " b0002.Xml ", " b.xml ", " 138. "});
     const std::string cut = ReadFile(folder / Form(2));
     EXPECT_EQ(cut.size(), kLimit) << "the second form keeps every byte that fitted";
     EXPECT_TRUE(StartsWith(ReadFile(reference_ / Form(2)), cut));
@@ -126,6 +133,7 @@ struct AccessCase {
   const char* name;
   Obstacle obstacle;
   int formsBefore;  // forms the run has cut, whole, when it is stopped
+  std::vector<std::string> hintFacts;
 };
 
 void PrintTo(const AccessCase& access, std::ostream* out) { *out << access.name; }
@@ -192,7 +200,7 @@ TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
   const ProgramRun run = Run(prefix, folder_.Path());
   if (held >= 0) ::close(held);
   ExpectStoppedAfter(folder_, run, "EINOUTERROR : Access denied", GetParam().formsBefore,
-                     GetParam().formsBefore);
+                     GetParam().formsBefore, GetParam().hintFacts);
   if (GetParam().obstacle == Obstacle::kFolderNotWritable) {
     EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
   } else {
@@ -200,10 +208,21 @@ TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
   }
 }
 
+// The platform tells a held file from one the user may not write, and the
+// hint says which; the second form is created at line 8 of the batch.
 const AccessCase kAccessCases[] = {
-    {"folder_not_writable", Obstacle::kFolderNotWritable, 0},
-    {"form_file_read_only", Obstacle::kFormFileReadOnly, 1},
-    {"form_file_held_by_another_program", Obstacle::kFormFileHeld, 1},
+    {"folder_not_writable",
+     Obstacle::kFolderNotWritable,
+     0,
+     {" b.Txt ", "nem írható: nincs hozzá jog"}},
+    {"form_file_read_only",
+     Obstacle::kFormFileReadOnly,
+     1,
+     {" b0002.Xml ", "nem írható: nincs hozzá jog", " b.xml ", " 8. "}},
+    {"form_file_held_by_another_program",
+     Obstacle::kFormFileHeld,
+     1,
+     {" b0002.Xml ", "másik program használja", "Pelk 2006", " b.xml ", " 8. "}},
 };
 
 std::string AccessCaseName(const ::testing::TestParamInfo<AccessCase>& access) {

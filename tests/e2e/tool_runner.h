@@ -29,6 +29,12 @@ struct HostBehaviour {
   std::string commandLineFile;  // native path; a Windows host writes its raw command line there
 };
 
+// Another program's hold on a file, for as long as this lives.
+class HeldFile {
+ public:
+  virtual ~HeldFile() = default;
+};
+
 class ToolRunner {
  public:
   virtual ~ToolRunner() = default;
@@ -45,6 +51,10 @@ class ToolRunner {
   // Puts the recording host into `folder` as "Pelk.Exe" and gives the
   // "SetupPath" value that names its folder.
   virtual std::string InstallTestHost(const std::string& folder) = 0;
+
+  // Has another program of the platform's own kind hold the file, made
+  // empty if it is missing, so that the tool can't take it.
+  virtual std::unique_ptr<HeldFile> Hold(const std::string& nativePath) = 0;
 
   virtual ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder,
                       Output output, const HostBehaviour& host) = 0;

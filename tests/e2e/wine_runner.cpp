@@ -4,15 +4,20 @@
 // recording program. Every run of a test shares the build's Wine prefix, so
 // the tests that use it take turns.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "e2e/tool_runner.h"
 
@@ -60,6 +65,62 @@ class FileLock {
   int descriptor_;
 };
 
+// The recording host left running with the file open, as a host started on
+// an earlier run's list may be: it says when it holds the file, and lets go
+// once told to.
+class HostHolding final : public HeldFile {
+ public:
+  HostHolding(const std::string& wine, const std::string& host, const std::string& file,
+              std::map<std::string, std::string> environment,
+              const std::function<std::string(const std::string&)>& toolPath)
+      : holding_(signals_ / "holding"), release_(signals_ / "release") {
+    environment["FORMSPLIT_TEST_HOLD"] = toolPath(file);
+    environment["FORMSPLIT_TEST_HOLDING"] = toolPath(holding_);
+    environment["FORMSPLIT_TEST_RELEASE"] = toolPath(release_);
+    child_ = ::fork();
+    if (child_ < 0) throw std::runtime_error("fork");
+    if (child_ == 0) {
+      const int nowhere = ::open("/dev/null", O_RDWR);
+      for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        ::dup2(nowhere, descriptor);
+      }
+      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+      ::execl(wine.c_str(), wine.c_str(), host.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    WaitUntilHeld();
+  }
+  ~HostHolding() override {
+    WriteFile(release_, "");
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+  }
+  HostHolding(const HostHolding&) = delete;
+  HostHolding& operator=(const HostHolding&) = delete;
+
+ private:
+  void WaitUntilHeld() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!FileExists(holding_)) {
+      int status = 0;
+      if (::waitpid(child_, &status, WNOHANG) == child_) {
+        throw std::runtime_error("the holding host ended early");
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, &status, 0);
+        throw std::runtime_error("the holding host never held the file");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  ScratchFolder signals_;
+  std::string holding_;
+  std::string release_;
+  pid_t child_ = -1;
+};
+
 class WineRunner final : public ToolRunner {
  public:
   explicit WineRunner(const std::string& build)
@@ -94,6 +155,12 @@ class WineRunner final : public ToolRunner {
     std::filesystem::copy_file(build_ + "/tests/windows/record_host.exe", folder + "/Pelk.Exe",
                                std::filesystem::copy_options::overwrite_existing);
     return ToolPath(folder) + "\\";
+  }
+
+  std::unique_ptr<HeldFile> Hold(const std::string& nativePath) override {
+    return std::make_unique<HostHolding>(
+        wine_, build_ + "/tests/windows/record_host.exe", nativePath, WineEnvironment(),
+        [this](const std::string& path) { return ToolPath(path); });
   }
 
   // A Windows program can't be ended by a signal; host.signal is not used.

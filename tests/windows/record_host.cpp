@@ -5,6 +5,11 @@
 // another program ("held") or is not there ("missing"). Its raw command line
 // goes, byte for byte, to the file named by FORMSPLIT_TEST_COMMAND_LINE. It
 // exits with the code in FORMSPLIT_TEST_STATUS (0 without it).
+//
+// With FORMSPLIT_TEST_HOLD it is instead a host left running from an earlier
+// run: it holds that file for exclusive use, creates the file named by
+// FORMSPLIT_TEST_HOLDING once it does, and lets go and exits once the file
+// named by FORMSPLIT_TEST_RELEASE is there.
 #include <windows.h>
 
 #include <cstdlib>
@@ -44,9 +49,27 @@ void RecordArguments(const std::string& recordPath, int argc, char** argv) {
   }
 }
 
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int HoldUntilReleased(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 1;
+  std::ofstream(Variable("FORMSPLIT_TEST_HOLDING"), std::ios::binary) << "held";
+  const std::string release = Variable("FORMSPLIT_TEST_RELEASE");
+  while (!Exists(release)) Sleep(10);
+  CloseHandle(file);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::string path = Variable("FORMSPLIT_TEST_HOLD"); !path.empty()) {
+    return HoldUntilReleased(path);
+  }
   if (const std::string path = Variable("FORMSPLIT_TEST_RECORD"); !path.empty()) {
     RecordArguments(path, argc, argv);
   }
