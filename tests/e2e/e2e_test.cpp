@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -235,6 +236,52 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
 }
 
 // Forms cut before the failure stay whole, and the list names them.
+// A small file system of the test's own, mounted for as long as this lives.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& folder) : folder_(folder) {
+    std::filesystem::create_directory(folder_);
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// The disk fills up as a form is written out at its end tag: the hint names
+// that form and that line.
+TEST_P(EndToEnd, FullDiskHintNamesTheFormAndTheLine) {
+  const SmallDisk disk(folder_ / "disk");
+  if (!disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+  // The header line is repeated in every form, so a few forms fill the disk.
+  std::string batch = "<nyomtatvanyok note='" + std::string(8000, 'x') + "'>\r\n";
+  for (int form = 1; form <= 20; ++form) {
+    batch += "<nyomtatvany>\r\n<mezo>" + std::to_string(form) + "</mezo>\r\n</nyomtatvany>\r\n";
+  }
+  WriteFile(folder_ / "disk/b.xml", batch);
+
+  const ToolRun run = runner_->Run({"b.xml"}, folder_ / "disk", Output::kFile, host_);
+
+  EXPECT_EQ(run.status, 217);
+  EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Disk Full", 257));
+  int made = 0;
+  while (FileExists(folder_ / ("disk/b000" + std::to_string(made + 1) + ".Xml"))) ++made;
+  ASSERT_TRUE(made > 0 && made < 10) << made;
+  for (const std::string& fact :
+       {std::string("Nincs elég hely a lemezen"), " b000" + std::to_string(made) + ".Xml ",
+        " " + BatchName("b") + " ", " " + std::to_string(1 + 3 * made) + ". "}) {
+    EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n" << run.console;
+  }
+}
+
 TEST_P(EndToEnd, FailingRunKeepsWhatItHadWritten) {
   WriteFile(folder_ / "b.xml",
             "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n"
