@@ -32,6 +32,9 @@ std::string Joined(const Lines& lines) {
   return text;
 }
 
+// The batches are named with the extension ".Xml", which is the name the
+// tool opens them by on every platform.
+
 // Lines are numbered as an editor numbers them: every line end counts once,
 // CR LF included, and so does every empty line.
 TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
@@ -42,27 +45,27 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
     Lines hint;
   } cases[] = {
       {"text between two forms",
-       "in/b.xml",
+       "in/b.Xml",
        {"<nyomtatvanyok>\r\n", "\r\n", "<nyomtatvany>\n", "1\r", "</nyomtatvany>\r\n", "\n",
         "  szabad sz\x94veg\r\n", "<nyomtatvany>\r\n"},
-       {"A(z) in/b.xml fájl 7. sorában nyomtatványon kívüli szöveg áll:", "\"  szabad szöveg\""}},
+       {"A(z) in/b.Xml fájl 7. sorában nyomtatványon kívüli szöveg áll:", "\"  szabad szöveg\""}},
       {"text after a form end on its line",
-       "b.xml",
+       "b.Xml",
        {"<nyomtatvany>\r\n", "</nyomtatvany> x\r\n"},
-       {"A(z) b.xml fájl 2. sorában nyomtatványon kívüli szöveg áll:", "\" x\""}},
+       {"A(z) b.Xml fájl 2. sorában nyomtatványon kívüli szöveg áll:", "\" x\""}},
       {"a long text is cut at sixty characters",
-       "b.xml",
+       "b.Xml",
        {"<pelk>\r\n", "</pelk>\r\n", std::string(60, 'a') + "b\r\n"},
-       {"A(z) b.xml fájl 3. sorában nyomtatványon kívüli szöveg áll:",
+       {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:",
         "\"" + std::string(60, 'a') + "\"..."}},
       {"control bytes are not passed to the console",
-       "b.xml",
+       "b.Xml",
        {"<pelk>\r\n", "</pelk>\r\n", "a\x1b[2Jb\tc\r\n"},
-       {"A(z) b.xml fájl 3. sorában nyomtatványon kívüli szöveg áll:", "\"a?[2Jb?c\""}},
+       {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:", "\"a?[2Jb?c\""}},
       {"a second form end",
-       "b.xml",
+       "b.Xml",
        {"<nyomtatvany>\r\n", "</nyomtatvany>\r\n", "\r\n", "</nyomtatvany>\r\n"},
-       {"A(z) b.xml fájl 4. sorában nyomtatvány vége (</nyomtatvany>) áll,",
+       {"A(z) b.Xml fájl 4. sorában nyomtatvány vége (</nyomtatvany>) áll,",
         "de nincs nyitott nyomtatvány, amelyet lezárna."}},
   };
   for (const auto& c : cases) {
@@ -91,7 +94,7 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        "b0002.Xml",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram),
        {"A(z) b0002.Xml fájlt egy másik program használja, ezért nem nyitható meg.", kHostMayHoldIt,
-        "A hiba a(z) b.xml fájl 6. sorának feldolgozása közben történt."}},
+        "A hiba a(z) b.Xml fájl 6. sorának feldolgozása közben történt."}},
       {"list held",
        FileOperation::kCreate,
        "b.Txt",
@@ -99,15 +102,15 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        {"A(z) b.Txt fájlt egy másik program használja, ezért nem nyitható meg.", kHostMayHoldIt}},
       {"batch held: no host to blame",
        FileOperation::kOpen,
-       "b.xml",
+       "b.Xml",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram),
-       {"A(z) b.xml fájlt egy másik program használja, ezért nem nyitható meg."}},
+       {"A(z) b.Xml fájlt egy másik program használja, ezért nem nyitható meg."}},
       {"first form full at its close",
        FileOperation::kWrite,
        "b0001.Xml",
        io_error::Failure(io_error::kDiskFull),
        {"Nincs elég hely a lemezen: a(z) b0001.Xml fájl nem írható tovább.",
-        "A hiba a(z) b.xml fájl 4. sorának feldolgozása közben történt."}},
+        "A hiba a(z) b.Xml fájl 4. sorának feldolgozása közben történt."}},
       {"list not writable at its close, after the routing",
        FileOperation::kWrite,
        "b.Txt",
@@ -115,29 +118,29 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        {"A(z) b.Txt fájl nem írható: nincs hozzá jog, vagy írásvédett."}},
       {"batch unreadable",
        FileOperation::kRead,
-       "b.xml",
+       "b.Xml",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission),
-       {"A(z) b.xml fájl nem olvasható: nincs hozzá jog."}},
+       {"A(z) b.Xml fájl nem olvasható: nincs hozzá jog."}},
       {"batch read fails with a number of its own",
        FileOperation::kRead,
-       "b.xml",
+       "b.Xml",
        io_error::UnlistedFailure(1117),
-       {"A(z) b.xml fájl kezelése nem sikerült (hibaszám: 1117)."}},
+       {"A(z) b.Xml fájl kezelése nem sikerült (hibaszám: 1117)."}},
   };
   for (const auto& c : cases) {
     SplitRun run;
     run.files.BeforeEachOperation([&](FileOperation operation, const std::string& name) {
       if (operation == c.operation && name == c.file) throw c.failure;
     });
-    run.Run("b.xml", batch);
+    run.Run("b.Xml", batch);
     EXPECT_EQ(run.hint, c.hint) << c.name;
   }
 }
 
 TEST(FailureHint, MissingBatchOrFolder) {
   SplitRun missing;
-  missing.Run(std::optional<std::string>("in/missing.xml"));
-  EXPECT_EQ(missing.hint, Lines{"A(z) in/missing.xml fájl nem található."});
+  missing.Run(std::optional<std::string>("in/missing.Xml"));
+  EXPECT_EQ(missing.hint, Lines{"A(z) in/missing.Xml fájl nem található."});
 
   RunError noFolder = io_error::Failure(io_error::kInvalidFilename);
   noFolder.Context().fileName = "nincs/b.Xml";
@@ -147,7 +150,7 @@ TEST(FailureHint, MissingBatchOrFolder) {
 TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
   SplitRun run;
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = std::nullopt;
-  run.Run("b.xml", "");
+  run.Run("b.Xml", "");
   EXPECT_EQ(run.error, "EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\"");
   EXPECT_EQ(run.hint,
             (Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték hiányzik, vagy nem szöveg",

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "run_error_text.h"
 #include "splitter/platform/file_system.h"
+#include "splitter/report/run_error.h"
 #include "temp_folder.h"
 
 namespace formsplit {
@@ -97,6 +99,29 @@ TEST_F(Win32Files, FileHeldByAnotherProgramIsRefusedAndKept) {
 
   holder.reset();
   EXPECT_EQ(FileBytes(name), "kept");
+}
+
+template <typename Operation>
+std::optional<FailureCause> CauseOf(Operation operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error.Context().cause;
+  }
+  return std::nullopt;
+}
+
+// Both are "Access denied"; what the failure carries besides tells them
+// apart, so that the person at the console can be told what to do.
+TEST_F(Win32Files, AccessDeniedTellsAHeldFileFromAForbiddenOne) {
+  const std::string held = folder_.Path("held.Xml");
+  PutFile(held, "kept");
+  const OtherProgramsFile holder = OpenShared(held);
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(CauseOf([&] { Open(false, held); }), FailureCause::kHeldByAnotherProgram);
+
+  // A read-only file would do as well, but Wine run as root writes it.
+  EXPECT_EQ(CauseOf([&] { Open(false, folder_.Path()); }), FailureCause::kNoPermission);
 }
 
 TEST_F(Win32Files, OpenFileIsHeldUntilClosed) {
