@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "splitter/messages.h"
+#include "splitter/platform/console.h"
 #include "splitter/report/io_error.h"
 
 namespace formsplit {
@@ -19,6 +20,8 @@ std::string Printable(std::string_view bytes) {
   return shown;
 }
 
+std::string ShownName(std::string_view name) { return Printable(Cp852FromFileName(name)); }
+
 // The text in quotation marks, which show blanks at its ends; a text cut
 // short is followed by an ellipsis.
 std::string Quoted(const FailureContext& context) {
@@ -30,7 +33,7 @@ struct Slots {
   std::string file, line, text, number, key, value;
 
   explicit Slots(const FailureContext& context)
-      : file(Printable(context.fileName)),
+      : file(ShownName(context.fileName)),
         line(context.batchLine ? std::to_string(*context.batchLine) : ""),
         text(Quoted(context)),
         number(context.ioErrorNumber ? std::to_string(*context.ioErrorNumber) : ""),
@@ -41,7 +44,7 @@ struct Slots {
   // operated on.
   Slots ForBatch(const FailureContext& context) const {
     Slots batch = *this;
-    batch.file = Printable(context.batchName);
+    batch.file = ShownName(context.batchName);
     return batch;
   }
 
