@@ -34,7 +34,7 @@ bool ParentFolderExists(const std::string& name) {
       throw io_error::Failure(ParentFolderExists(name) ? io_error::kFileNotFound
                                                        : io_error::kInvalidFilename);
     case ENOTDIR: throw io_error::Failure(io_error::kInvalidFilename);
-    // All four are "Access denied"; the cause keeps apart what a person must
+    // All five are "Access denied"; the cause keeps apart what a person must
     // do about each.
     case EACCES:
     case EPERM:
