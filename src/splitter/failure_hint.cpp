@@ -23,7 +23,8 @@ std::string Printable(std::string_view bytes) {
 std::string ShownName(std::string_view name) { return Printable(Cp852FromFileName(name)); }
 
 // The text in quotation marks, which show blanks at its ends; a text cut
-// short is followed by an ellipsis.
+// short is followed by an ellipsis. Its bytes are shown as they stand in the
+// batch, whose encoding the tool does not know.
 std::string Quoted(const FailureContext& context) {
   return "\"" + Printable(context.text) + "\"" + (context.textCut ? "..." : "");
 }
@@ -40,8 +41,8 @@ struct Slots {
         key(Printable(context.registryKey)),
         value(Printable(context.registryValue)) {}
 
-  // The place names a line's own text: the batch's rather than the file
-  // operated on.
+  // For a hint about a line of the batch: {file} is then the batch, not the
+  // file that was being operated on.
   Slots ForBatch(const FailureContext& context) const {
     Slots batch = *this;
     batch.file = ShownName(context.batchName);
