@@ -16,6 +16,22 @@ TEST(Cp852, HungarianLettersBecomeUtf8) {
   EXPECT_EQ(Utf8FromCp852("\x80\xFF\xDB"), "Ç\u00A0█");
 }
 
+TEST(Cp852, Utf8BecomesCp852WhereThePageHasTheLetter) {
+  EXPECT_EQ(Cp852FromUtf8("árvíztűrő tükörfúrógép ÁRVÍZTŰRŐ"),
+            "\240rv\241zt\373r\213 t\201k\224rf\243r\242g\202p \265RV\326ZT\353R\212");
+  EXPECT_EQ(Cp852FromUtf8("a/b\\c.xml"), "a/b\\c.xml");
+  // Letters the page lacks, and bytes that are no well-formed character.
+  EXPECT_EQ(Cp852FromUtf8("€ñ😀"), "???");
+  EXPECT_EQ(Cp852FromUtf8("a\xC3"), "a?");
+  EXPECT_EQ(Cp852FromUtf8("\xC0\xAF\xE0\x80\xAF"), "?????") << "overlong forms";
+  EXPECT_EQ(Cp852FromUtf8("\xED\xA0\x80"), "???") << "a surrogate";
+  EXPECT_EQ(Cp852FromUtf8("\xE1x\xA1"), "?x?");
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string one(1, static_cast<char>(byte));
+    EXPECT_EQ(Cp852FromUtf8(Utf8FromCp852(one)), one) << byte;
+  }
+}
+
 TEST(Cp852, MessagesHaveTheirExactLengths) {
   const std::size_t usageLengths[] = {56, 56, 56, 55, 55, 55};
   for (std::size_t i = 0; i < messages::kUsage.size(); ++i) {

@@ -7,11 +7,20 @@
 namespace formsplit {
 namespace {
 
-// The host's install folder as recorded, or empty when it is not.
+constexpr char kHostKey[] = "Software\\Pelk6";
+
+// The host's install folder as recorded, or empty when it is not. A value
+// that can't be read names, as it travels up, the key it is in.
 std::string ReadHostFolder(Registry& registry) {
   // The key closes when it goes out of scope, also when the read fails.
-  const std::unique_ptr<RegistryKey> key = registry.OpenCurrentUserKey("Software\\Pelk6");
-  return key ? key->ReadString("SetupPath") : std::string();
+  const std::unique_ptr<RegistryKey> key = registry.OpenCurrentUserKey(kHostKey);
+  if (!key) return {};
+  try {
+    return key->ReadString("SetupPath");
+  } catch (RunError& error) {
+    error.Context().registryKey = std::string("HKEY_CURRENT_USER\\") + kHostKey;
+    throw;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,14 @@ bool IsBlank(std::string_view piece) {
   return piece.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// A piece with no form open has no file to go to: the write fails as a write
+// to a file that is not open.
+[[noreturn]] void RaiseNoFormOpen(FailureCause cause, std::string_view piece) {
+  RunError error = io_error::Failure(io_error::kFileNotOpen, cause);
+  error.Context().KeepText(piece);
+  throw error;
+}
+
 }  // namespace
 
 std::string FormFileName(const std::string& stem, std::uint64_t formNumber) {
@@ -82,7 +90,7 @@ void LineRouter::PassLine(std::string_view line) {
     // Blanks between elements carry nothing; any other text outside a form
     // has no file to go to.
     if (IsBlank(line)) return;
-    throw io_error::Failure(io_error::kFileNotOpen);
+    RaiseNoFormOpen(FailureCause::kTextOutsideForm, line);
   }
   form_->WriteLine(line);
 }
@@ -97,7 +105,7 @@ void LineRouter::OpenForm(std::string_view piece) {
 }
 
 void LineRouter::CloseForm(std::string_view piece) {
-  if (!form_) throw io_error::Failure(io_error::kFileNotOpen);
+  if (!form_) RaiseNoFormOpen(FailureCause::kFormEndOutsideForm, piece);
   form_->WriteLine(piece);
   form_->WriteLine(kRootEndLine);
   CloseFormFile();

@@ -2,9 +2,11 @@
 // into the error report and its status.
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "handoff/host_process.h"
 #include "handoff/registry.h"
+#include "splitter/failure_hint.h"
 #include "splitter/platform/command_line.h"
 #include "splitter/platform/console.h"
 #include "splitter/platform/file_system.h"
@@ -18,10 +20,21 @@ namespace {
 constexpr std::size_t kBackTraceLinesOnDevice = 9;
 constexpr std::size_t kBackTraceLinesElsewhere = 257;
 
-int StopWithReport(const formsplit::RunError& error) {
+// The hint is for the person and goes to the console, after the report that
+// a script keeps from standard output. A hint that can't be made or shown
+// leaves the stop as it is.
+void ShowHint(const formsplit::RunError& error, formsplit::Console& console) {
+  try {
+    for (const std::string& line : formsplit::FailureHint(error)) console.WriteLine(line);
+  } catch (...) {
+  }
+}
+
+int StopWithReport(const formsplit::RunError& error, formsplit::Console& console) {
   const std::size_t lines = formsplit::StandardOutputIsCharacterDevice() ? kBackTraceLinesOnDevice
                                                                          : kBackTraceLinesElsewhere;
   formsplit::WriteToStandardOutput(formsplit::FormatErrorReport(error, lines));
+  ShowHint(error, console);
   return formsplit::kErrorStopStatus;
 }
 
@@ -41,8 +54,8 @@ int main(int argc, char** argv) {
   try {
     return formsplit::RunDriver(formsplit::FirstArgument(argc, argv), services);
   } catch (const formsplit::RunError& error) {
-    return StopWithReport(error);
+    return StopWithReport(error, *lookup.console);
   } catch (const std::bad_alloc&) {
-    return StopWithReport(formsplit::RunError("EOUTOFMEMORY", "Out of memory"));
+    return StopWithReport(formsplit::RunError("EOUTOFMEMORY", "Out of memory"), *lookup.console);
   }
 }

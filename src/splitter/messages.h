@@ -24,4 +24,99 @@ constexpr std::array<std::string_view, 6> kUsage{
 // A kiterjesztés nem "xml"!
 constexpr std::string_view kNotXml = "A kiterjeszt\202s nem \"xml\"!";
 
+// The hint after an error report: what failed and where. Each text is one
+// console line; the names in braces are filled in: {file}, {line} (a line
+// number of the batch), {text}, {number} (the report's error number), {key}
+// and {value} (a registry key and value).
+namespace hint {
+
+// A line of the batch holds text where no form is open.
+// A(z) {file} fájl {line}. sorában nyomtatványon kívüli szöveg áll:
+// {text}
+constexpr std::array<std::string_view, 2> kTextOutsideForm{
+    "A(z) {file} f\240jl {line}. sor\240ban nyomtatv\240nyon k\241v\201li sz\224veg \240ll:",
+    "{text}",
+};
+
+// A form end tag where no form is open.
+// A(z) {file} fájl {line}. sorában nyomtatvány vége (</nyomtatvany>) áll,
+// de nincs nyitott nyomtatvány, amelyet lezárna.
+constexpr std::array<std::string_view, 2> kFormEndOutsideForm{
+    "A(z) {file} f\240jl {line}. sor\240ban nyomtatv\240ny v\202ge (</nyomtatvany>) \240ll,",
+    "de nincs nyitott nyomtatv\240ny, amelyet lez\240rna.",
+};
+
+// Another program holds the file.
+// A(z) {file} fájlt egy másik program használja, ezért nem nyitható meg.
+constexpr std::string_view kHeldByAnotherProgram =
+    "A(z) {file} f\240jlt egy m\240sik program haszn\240lja, ez\202rt nem nyithat\242 meg.";
+
+// Said as well of a file the tool writes: the host may have been left with it.
+// Lehet, hogy egy korábbi futásból a Pelk 2006 program tartja nyitva.
+constexpr std::string_view kMaybeHeldByHost =
+    "Lehet, hogy egy kor\240bbi fut\240sb\242l a Pelk 2006 program tartja nyitva.";
+
+// The system refuses to let the file be written, or read.
+// A(z) {file} fájl nem írható: nincs hozzá jog, vagy írásvédett.
+constexpr std::string_view kNoRightToWrite =
+    "A(z) {file} f\240jl nem \241rhat\242: nincs hozz\240 jog, vagy \241r\240sv\202dett.";
+
+// A(z) {file} fájl nem olvasható: nincs hozzá jog.
+constexpr std::string_view kNoRightToRead =
+    "A(z) {file} f\240jl nem olvashat\242: nincs hozz\240 jog.";
+
+// Access denied, the platform telling no more.
+// A(z) {file} fájl nem érhető el: nincs hozzá jog, vagy más program használja.
+constexpr std::string_view kNoAccess =
+    "A(z) {file} f\240jl nem \202rhet\213 el: nincs hozz\240 jog, vagy m\240s program "
+    "haszn\240lja.";
+
+// A(z) {file} fájl nem található.
+constexpr std::string_view kFileNotFound = "A(z) {file} f\240jl nem tal\240lhat\242.";
+
+// A folder on the file's path is missing.
+// A(z) {file} fájl mappája nem található.
+constexpr std::string_view kFolderNotFound = "A(z) {file} f\240jl mapp\240ja nem tal\240lhat\242.";
+
+// Nincs elég hely a lemezen: a(z) {file} fájl nem írható tovább.
+constexpr std::string_view kDiskFull =
+    "Nincs el\202g hely a lemezen: a(z) {file} f\240jl nem \241rhat\242 tov\240bb.";
+
+// Any other failure of a file operation, by its number.
+// A(z) {file} fájl kezelése nem sikerült (hibaszám: {number}).
+constexpr std::string_view kFileFailure =
+    "A(z) {file} f\240jl kezel\202se nem siker\201lt (hibasz\240m: {number}).";
+
+// A failure by its number, no file known.
+// A program futása hibával leállt (hibaszám: {number}).
+constexpr std::string_view kFailure =
+    "A program fut\240sa hib\240val le\240llt (hibasz\240m: {number}).";
+
+// A failure without a number.
+// A program futása váratlan hibával leállt.
+constexpr std::string_view kUnexpectedFailure =
+    "A program fut\240sa v\240ratlan hib\240val le\240llt.";
+
+// The host's install folder is missing from the registry or is no string.
+// A Pelk 2006 helyét megadó "{value}" érték hiányzik, vagy nem szöveg
+// a rendszerleíró adatbázis {key} kulcsában.
+constexpr std::array<std::string_view, 2> kRegistryValueNotAString{
+    "A Pelk 2006 hely\202t megad\242 \"{value}\" \202rt\202k hi\240nyzik, vagy nem sz\224veg",
+    "a rendszerle\241r\242 adatb\240zis {key} kulcs\240ban.",
+};
+
+// A Pelk 2006 helyét megadó "{value}" érték nem olvasható
+// a rendszerleíró adatbázis {key} kulcsában.
+constexpr std::array<std::string_view, 2> kRegistryValueUnreadable{
+    "A Pelk 2006 hely\202t megad\242 \"{value}\" \202rt\202k nem olvashat\242",
+    "a rendszerle\241r\242 adatb\240zis {key} kulcs\240ban.",
+};
+
+// Where in the batch a failure struck that does not say so itself.
+// A hiba a(z) {file} fájl {line}. sorának feldolgozása közben történt.
+constexpr std::string_view kWhereInBatch =
+    "A hiba a(z) {file} f\240jl {line}. sor\240nak feldolgoz\240sa k\224zben t\224rt\202nt.";
+
+}  // namespace hint
+
 }  // namespace formsplit::messages

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "e2e/small_disk.h"
 #include "e2e/tool_runner.h"
 
 namespace formsplit::e2e {
@@ -77,6 +78,11 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
   void InstallHost() { runner_->SetSetupPath(runner_->InstallTestHost(folder_.Path())); }
   std::string HostRecord() const { return ReadFile(host_.recordFile); }
   bool OnWindows() const { return GetParam() == "windows"; }
+  // The batch file's name for an argument "STEM.xml", as the tool names it:
+  // on Windows, whose names compare without regard to case, from the stem.
+  std::string BatchName(const std::string& stem) const {
+    return stem + (OnWindows() ? ".Xml" : ".xml");
+  }
 
   std::unique_ptr<ToolRunner> runner_;
   ScratchFolder folder_;
@@ -126,16 +132,139 @@ TEST_P(EndToEnd, ErrorReportGoesToStandardOutputWithStatus217) {
     const ToolRun run = Run({c.argument});
     EXPECT_EQ(run.status, 217) << c.name;
     EXPECT_TRUE(IsReport(run.report, c.report, 257)) << c.name;
-    EXPECT_EQ(run.console, "") << c.name;
+    EXPECT_EQ(run.console.find("An unhandled exception"), std::string::npos) << c.name;
     EXPECT_FALSE(FileExists(folder_ / "missing.Txt")) << c.name;
   }
-  // On a terminal the report is there too, with a shorter back-trace.
+  // On a terminal the report is there too, with a shorter back-trace, and
+  // the hint follows it.
   const ToolRun onTerminal = Run({"missing.xml"}, Output::kTerminal);
   EXPECT_EQ(onTerminal.status, 217);
   // The terminal adds its own CR before each LF of the report's CR LF.
   const std::string shown =
       std::regex_replace(onTerminal.terminalBytes, std::regex("\r\r\n"), "\r\n");
-  EXPECT_TRUE(IsReport(shown, "EINOUTERROR : File not found", 9));
+  const std::size_t reportEnd = shown.find("\r\n\r\n");
+  ASSERT_NE(reportEnd, std::string::npos) << shown;
+  EXPECT_TRUE(IsReport(shown.substr(0, reportEnd + 4), "EINOUTERROR : File not found", 9));
+  EXPECT_NE(shown.find("nem található", reportEnd), std::string::npos) << shown;
+}
+
+// Where a run stops on an error, standard output holds the report alone and
+// the console a hint of one to three lines that names the file, the line of
+// the batch and the text where the run failed.
+TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
+  enum class Obstacle { kNone, kSetupPathNotAString, kSecondFormHeld, kListHeld };
+  const std::string longText =
+      "text outside a form, far longer than the sixty characters of it shown";
+  const struct {
+    const char* name;
+    std::string argument;
+    std::string batch;  // the file "b.xml"
+    Obstacle obstacle;
+    std::string report;              // class and message, as a pattern
+    std::vector<std::string> facts;  // what the hint must say
+  } cases[] = {
+      {"missing batch",
+       "missing.xml",
+       "",
+       Obstacle::kNone,
+       "EINOUTERROR : File not found",
+       {" " + BatchName("missing") + " ", "nem található"}},
+      {"missing batch with a Hungarian name",
+       "számlák.xml",
+       "",
+       Obstacle::kNone,
+       "EINOUTERROR : File not found",
+       {" " + BatchName("számlák") + " ", "nem található"}},
+      {"missing folder",
+       "no-such-folder/b.xml",
+       "",
+       Obstacle::kNone,
+       "EINOUTERROR : Invalid filename",
+       {" no-such-folder/" + BatchName("b") + " ", "mappája nem található"}},
+      // Line ends of all three kinds, and empty lines, each count once.
+      {"text outside any form",
+       "b.xml",
+       "<nyomtatvanyok>\r\n\r\n<nyomtatvany>\n1\r</nyomtatvany>\r\n\n\r\n\r\n" + longText +
+           "\r\n<nyomtatvany>\r\n",
+       Obstacle::kNone,
+       "EINOUTERROR : File not open",
+       {" " + BatchName("b") + " ", " 9. ", "\"" + longText.substr(0, 60) + "\"...",
+        "nyomtatványon kívüli szöveg"}},
+      {"form end with no form open",
+       "b.xml",
+       "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvany>\r\n",
+       Obstacle::kNone,
+       "EINOUTERROR : File not open",
+       {" " + BatchName("b") + " ", " 3. ", "</nyomtatvany>", "nincs nyitott nyomtatvány"}},
+      {"form file held",
+       "b.xml",
+       kWorkedExample,
+       Obstacle::kSecondFormHeld,
+       "EINOUTERROR : Access denied",
+       {" b0002.Xml ", "másik program használja", "Pelk 2006", " " + BatchName("b") + " ", " 9. "}},
+      {"list file held",
+       "b.xml",
+       kWorkedExample,
+       Obstacle::kListHeld,
+       "EINOUTERROR : Access denied",
+       {" b.Txt ", "másik program használja", "Pelk 2006"}},
+      {"SetupPath not a string",
+       "b.xml",
+       kWorkedExample,
+       Obstacle::kSetupPathNotAString,
+       EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
+       {"HKEY_CURRENT_USER\\Software\\Pelk6", "\"SetupPath\"", "nem szöveg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    if (!c.batch.empty()) WriteFile(folder / "b.xml", c.batch);
+    runner_->SetSetupPath(std::nullopt);
+    std::unique_ptr<HeldFile> held;
+    switch (c.obstacle) {
+      case Obstacle::kNone: break;
+      case Obstacle::kSetupPathNotAString: runner_->SetSetupPathNotAString(); break;
+      case Obstacle::kSecondFormHeld: held = runner_->HoldFile(folder / "b0002.Xml"); break;
+      case Obstacle::kListHeld: held = runner_->HoldFile(folder / "b.Txt"); break;
+    }
+    const ToolRun run = runner_->Run({c.argument}, folder.Path(), Output::kFile, host_);
+    held.reset();
+
+    EXPECT_EQ(run.status, 217);
+    EXPECT_TRUE(IsReport(run.report, c.report, 257)) << "standard output holds the report alone";
+    const auto lines = std::count(run.console.begin(), run.console.end(), '\n');
+    EXPECT_TRUE(lines >= 1 && lines <= 3 && run.console.back() == '\n') << run.console;
+    for (const std::string& fact : c.facts) {
+      EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n"
+                                                           << run.console;
+    }
+  }
+}
+
+// The disk fills up as a form is written out at its end tag: the hint names
+// that form and that line.
+TEST_P(EndToEnd, FullDiskHintNamesTheFormAndTheLine) {
+  const SmallDisk disk(folder_ / "disk", 64 * 1024);
+  if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
+  // The header line is repeated in every form, so a few forms fill the disk.
+  std::string batch = "<nyomtatvanyok note='" + std::string(8000, 'x') + "'>\r\n";
+  for (int form = 1; form <= 20; ++form) {
+    batch += "<nyomtatvany>\r\n<mezo>" + std::to_string(form) + "</mezo>\r\n</nyomtatvany>\r\n";
+  }
+  WriteFile(folder_ / "disk/b.xml", batch);
+
+  const ToolRun run = runner_->Run({"b.xml"}, folder_ / "disk", Output::kFile, host_);
+
+  EXPECT_EQ(run.status, 217);
+  EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Disk Full", 257));
+  int made = 0;
+  while (FileExists(folder_ / ("disk/b000" + std::to_string(made + 1) + ".Xml"))) ++made;
+  ASSERT_TRUE(made > 0 && made < 10) << made;
+  for (const std::string& fact :
+       {std::string("Nincs elég hely a lemezen"), " b000" + std::to_string(made) + ".Xml ",
+        " " + BatchName("b") + " ", " " + std::to_string(1 + 3 * made) + ". "}) {
+    EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n" << run.console;
+  }
 }
 
 // Forms cut before the failure stay whole, and the list names them.
@@ -234,7 +363,7 @@ TEST_P(EndToEnd, SetupPathThatIsNotAStringStopsTheRun) {
   EXPECT_TRUE(IsReport(
       run.report, EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
       257));
-  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.console.find("<clear>"), std::string::npos) << "the console is not cleared";
   EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n");
 }
 

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/small_disk.h"
 #include "e2e/terminal_run.h"
 #include "e2e/tool_runner.h"
 
@@ -84,12 +84,16 @@ class RealFaults : public ::testing::Test {
   static Stop StopOf(const ToolRun& run) { return {run.status, run.report, run.console}; }
 
   // The run stopped with `failure` once it had created `listed` forms: the
-  // list names them, and the first `complete` of them are whole.
+  // list names them, and the first `complete` of them are whole. The console
+  // has a hint that says each of `hintFacts`.
   void ExpectStoppedAfter(const ScratchFolder& folder, const Stop& run, const std::string& failure,
-                          int listed, int complete) {
+                          int listed, int complete, const std::vector<std::string>& hintFacts) {
     EXPECT_EQ(run.status, 217);
     EXPECT_EQ(ReportedFailure(run.report), failure);
-    EXPECT_EQ(run.console, "") << "nothing is said on the console";
+    for (const std::string& fact : hintFacts) {
+      EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n"
+                                                           << run.console;
+    }
     std::string list;
     for (int form = 1; form <= listed; ++form) list += Form(form) + "\r\n";
     EXPECT_EQ(ReadFile(folder / "b.Txt"), list);
@@ -130,7 +134,9 @@ TEST_F(RealFaults, DiskFillingUpIsDiskFullAndKeepsWhatFitted) {
     if (callerIgnoresSignal) ignored.emplace(SIGXFSZ);
     const ProgramRun run =
         Run({"/usr/bin/prlimit", "--fsize=" + std::to_string(kLimit)}, folder.Path());
-    ExpectStoppedAfter(folder, StopOf(run), "EINOUTERROR : Disk Full", 2, 1);
+    // The form's second 64 KiB block fills at its 130th field, line 138.
+    ExpectStoppedAfter(folder, StopOf(run), "EINOUTERROR : Disk Full", 2, 1,
+                       {"Nincs elég hely a lemezen", " b0002.Xml ", " b.xml ", " 138. "});
     const std::string cut = ReadFile(folder / Form(2));
     EXPECT_EQ(cut.size(), kLimit) << "the second form keeps every byte that fitted";
     EXPECT_TRUE(StartsWith(ReadFile(reference_ / Form(2)), cut));
@@ -144,6 +150,7 @@ struct AccessCase {
   const char* name;
   Obstacle obstacle;
   int formsBefore;  // forms the run has cut, whole, when it is stopped
+  std::vector<std::string> hintFacts;
 };
 
 void PrintTo(const AccessCase& access, std::ostream* out) { *out << access.name; }
@@ -210,7 +217,7 @@ TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
   const ProgramRun run = Run(prefix, folder_.Path());
   if (held >= 0) ::close(held);
   ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", GetParam().formsBefore,
-                     GetParam().formsBefore);
+                     GetParam().formsBefore, GetParam().hintFacts);
   if (GetParam().obstacle == Obstacle::kFolderNotWritable) {
     EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
   } else {
@@ -218,10 +225,21 @@ TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
   }
 }
 
+// The platform tells a held file from one the user may not write, and the
+// hint says which; the second form is created at line 8 of the batch.
 const AccessCase kAccessCases[] = {
-    {"folder_not_writable", Obstacle::kFolderNotWritable, 0},
-    {"form_file_read_only", Obstacle::kFormFileReadOnly, 1},
-    {"form_file_held_by_another_program", Obstacle::kFormFileHeld, 1},
+    {"folder_not_writable",
+     Obstacle::kFolderNotWritable,
+     0,
+     {" b.Txt ", "nem írható: nincs hozzá jog"}},
+    {"form_file_read_only",
+     Obstacle::kFormFileReadOnly,
+     1,
+     {" b0002.Xml ", "nem írható: nincs hozzá jog", " b.xml ", " 8. "}},
+    {"form_file_held_by_another_program",
+     Obstacle::kFormFileHeld,
+     1,
+     {" b0002.Xml ", "másik program használja", "Pelk 2006", " b.xml ", " 8. "}},
 };
 
 std::string AccessCaseName(const ::testing::TestParamInfo<AccessCase>& access) {
@@ -230,31 +248,6 @@ std::string AccessCaseName(const ::testing::TestParamInfo<AccessCase>& access) {
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, AccessDenied, ::testing::ValuesIn(kAccessCases),
                          AccessCaseName);
-
-// A small disk: a tmpfs mounted on a folder while the object lives.
-class SmallDisk {
- public:
-  SmallDisk(const std::string& folder, std::size_t bytes) : folder_(folder) {
-    std::filesystem::create_directory(folder);
-    const std::string size = "size=" + std::to_string(bytes);
-    if (::mount("formsplit-test", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) {
-      whyNot_ = "can't mount a small tmpfs to fill up (" + std::string(std::strerror(errno)) +
-                "; the test needs root)";
-    }
-  }
-  ~SmallDisk() {
-    if (whyNot_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-
-  // Empty when the disk is there.
-  const std::string& WhyNot() const { return whyNot_; }
-
- private:
-  std::string folder_;
-  std::string whyNot_;
-};
 
 std::string PlatformName(const ::testing::TestParamInfo<std::string>& platform) {
   return platform.param;
@@ -293,7 +286,7 @@ TEST_P(PlatformFaults, FullDiskIsDiskFullAndKeepsWhatFitted) {
 
   EXPECT_EQ(run.status, 217);
   EXPECT_EQ(ReportedFailure(run.report), "EINOUTERROR : Disk Full");
-  EXPECT_EQ(run.console, "") << "nothing is said on the console";
+  EXPECT_NE(run.console.find("Nincs elég hely a lemezen"), std::string::npos) << run.console;
   EXPECT_EQ(ReadFile(disk + "/" + Form(1)), ReadFile(reference_ / Form(1)));
   const std::string whole = ReadFile(reference_ / Form(2));
   const std::string cut = ReadFile(disk + "/" + Form(2));
@@ -313,7 +306,8 @@ TEST_P(PlatformFaults, FormFileHeldByAnotherProgramIsAccessDeniedAndKept) {
     const std::unique_ptr<HeldFile> held = runner_->HoldFile(folder_ / Form(2));
     run = RunIn(folder_.Path());
   }
-  ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", 1, 1);
+  ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", 1, 1,
+                     {" b0002.Xml ", "másik program használja", "Pelk 2006", " 8. "});
   EXPECT_EQ(ReadFile(folder_ / Form(2)), "kept") << "the file in the way is left as it was";
 }
 

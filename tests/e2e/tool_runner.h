@@ -54,7 +54,8 @@ class ToolRunner {
   virtual std::string InstallTestHost(const std::string& folder) = 0;
 
   // Has another program of the tool's platform hold the file, as a user's
-  // other program would; the tool can't open it while it is held.
+  // other program would (the file is made empty when it is missing); the
+  // tool can't open it while it is held.
   virtual std::unique_ptr<HeldFile> HoldFile(const std::string& nativePath) = 0;
 
   virtual ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder,

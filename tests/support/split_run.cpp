@@ -1,5 +1,7 @@
 #include "support/split_run.h"
 
+#include "splitter/failure_hint.h"
+#include "splitter/platform/cp852.h"
 #include "splitter/report/run_error.h"
 #include "splitter/run_driver.h"
 
@@ -20,6 +22,7 @@ void SplitRun::RunThrough(FileSystem& other, const std::optional<std::string>& a
     status = RunDriver(argument, services);
   } catch (const RunError& failure) {
     error = failure.ClassAndMessage();
+    for (const std::string& line : FailureHint(failure)) hint.push_back(Utf8FromCp852(line));
   }
 }
 

@@ -20,6 +20,7 @@ struct SplitRun {
 
   std::optional<int> status;         // set when the run ended normally
   std::optional<std::string> error;  // "CLASS : message" when it stopped on an error
+  std::vector<std::string> hint;     // then the hint for the console, as UTF-8
 
   // Stores the batch under the name the driver opens for `argument`, runs the
   // driver and records how it ended.

@@ -154,5 +154,14 @@ TEST_F(Win32Console, ConsoleAsStandardOutputIsACharacterDevice) {
   EXPECT_TRUE(StandardOutputIsCharacterDevice());
 }
 
+// File names come in the ANSI code page; the console shows code page 852.
+TEST(Win32FileNames, ShownInCodePage852) {
+  // Both code pages of Central and of Western Europe have these letters at
+  // these bytes.
+  if (GetACP() != 1250 && GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
+  EXPECT_EQ(Cp852FromFileName("C:\\sz\xE1ml\xE1k\\\xC9v.xml"), "C:\\sz\240ml\240k\\\220v.xml");
+  EXPECT_EQ(Cp852FromFileName("\x80.xml"), "?.xml") << "the euro sign";
+}
+
 }  // namespace
 }  // namespace formsplit

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "splitter/platform/file_system.h"
+#include "splitter/report/run_error.h"
 #include "support/run_error_text.h"
 #include "support/scratch_folder.h"
 #include "windows/long_folder.h"
@@ -98,6 +100,29 @@ TEST_F(Win32Files, FileHeldByAnotherProgramIsRefusedAndKept) {
 
   holder.reset();
   EXPECT_EQ(ReadFile(name), "kept");
+}
+
+template <typename Operation>
+std::optional<FailureCause> CauseOf(Operation operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error.Context().cause;
+  }
+  return std::nullopt;
+}
+
+// Both are "Access denied"; what the failure carries besides tells them
+// apart, so that the person at the console can be told what to do.
+TEST_F(Win32Files, AccessDeniedTellsAHeldFileFromAForbiddenOne) {
+  const std::string held = folder_ / "held.Xml";
+  WriteFile(held, "kept");
+  const OtherProgramsFile holder = OpenShared(held);
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(CauseOf([&] { Open(false, held); }), FailureCause::kHeldByAnotherProgram);
+
+  // A read-only file would do as well, but Wine run as root writes it.
+  EXPECT_EQ(CauseOf([&] { Open(false, folder_.Path()); }), FailureCause::kNoPermission);
 }
 
 TEST_F(Win32Files, OpenFileIsHeldUntilClosed) {

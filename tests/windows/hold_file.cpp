@@ -1,5 +1,6 @@
 // Holds a file as another Windows program would, for the end-to-end tests:
-// opens the file its argument names for its own use, with no sharing, says
+// opens the file its argument names for its own use, with no sharing (made
+// empty when it is missing, like the native lock's file), says
 // "held" on standard output, and keeps it until its standard input closes.
 // Says why on standard output, with status 1, when it can't open the file.
 #include <windows.h>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const HANDLE file = CreateFileA(argv[1], GENERIC_READ | GENERIC_WRITE, /*dwShareMode=*/0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     std::printf("can't open %s: error %lu\n", argv[1], GetLastError());
     return 1;

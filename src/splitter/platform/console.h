@@ -25,6 +25,10 @@ struct ConsoleLookup {
   std::string failure;  // "No way to get the console handle" and the like
 };
 
+// A file name as the platform's file calls take it, as code page 852 text
+// for the console; a character the code page lacks becomes '?'.
+std::string Cp852FromFileName(std::string_view name);
+
 // Looks the console up without changing anything on the screen: through
 // standard output first, otherwise the console device itself.
 ConsoleLookup OpenConsole();

@@ -39,6 +39,9 @@ class Terminal final : public Console {
 
 }  // namespace
 
+// Names here are in UTF-8, as the terminal is.
+std::string Cp852FromFileName(std::string_view name) { return Cp852FromUtf8(name); }
+
 ConsoleLookup OpenConsole() {
   int descriptor = STDOUT_FILENO;
   UniqueDescriptor owned;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace formsplit {
 namespace {
@@ -43,6 +44,48 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 char32_t UnicodeFromCp852(unsigned char byte) {
   return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
+}
+
+char Cp852FromUnicode(char32_t c) {
+  if (c < 0x80) return static_cast<char>(c);
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+    if (kUpperHalf[i] == c) return static_cast<char>(0x80 + i);
+  }
+  return '?';
+}
+
+namespace {
+
+// The character that starts at `text[at]` and its length in bytes, or a
+// length of 0 when no well-formed character starts there.
+std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return {lead, 1};
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || at + length > text.size()) return {0, 0};
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    c = (c << 6) | (next & 0x3F);
+  }
+  // Overlong forms and surrogates are not characters.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return {0, 0};
+  return {c, length};
+}
+
+}  // namespace
+
+std::string Cp852FromUtf8(std::string_view utf8Text) {
+  std::string out;
+  out.reserve(utf8Text.size());
+  for (std::size_t at = 0; at < utf8Text.size();) {
+    const auto [c, length] = DecodeUtf8(utf8Text, at);
+    out += length > 0 ? Cp852FromUnicode(c) : '?';
+    at += length > 0 ? length : 1;
+  }
+  return out;
 }
 
 std::string Utf8FromCp852(std::string_view cp852Text) {

@@ -35,11 +35,14 @@ bool ParentFolderExists(const std::string& name) {
       throw io_error::Failure(ParentFolderExists(name) ? io_error::kFileNotFound
                                                        : io_error::kInvalidFilename);
     case ENOTDIR: throw io_error::Failure(io_error::kInvalidFilename);
+    // All five are "Access denied"; the cause keeps apart what a person must
+    // do about each.
     case EACCES:
     case EPERM:
-    case EISDIR:
-    case EROFS:
-    case EWOULDBLOCK: throw io_error::Failure(io_error::kAccessDenied);
+    case EROFS: throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission);
+    case EWOULDBLOCK:
+      throw io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram);
+    case EISDIR: throw io_error::Failure(io_error::kAccessDenied);
     case EMFILE:
     case ENFILE: throw io_error::Failure(io_error::kTooManyOpenFiles);
     case ENOSPC:

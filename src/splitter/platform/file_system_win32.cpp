@@ -34,7 +34,20 @@ int IoErrorNumber(DWORD code) {
   }
 }
 
-[[noreturn]] void RaiseLastError() { throw io_error::Failure(IoErrorNumber(GetLastError())); }
+// Both are "Access denied"; the cause keeps apart what a person must do
+// about each.
+FailureCause CauseOf(DWORD code) {
+  switch (code) {
+    case ERROR_SHARING_VIOLATION: return FailureCause::kHeldByAnotherProgram;
+    case ERROR_ACCESS_DENIED: return FailureCause::kNoPermission;
+    default: return FailureCause::kUnknown;
+  }
+}
+
+[[noreturn]] void RaiseLastError() {
+  const DWORD code = GetLastError();
+  throw io_error::Failure(IoErrorNumber(code), CauseOf(code));
+}
 
 class Win32File final : public File {
  public:

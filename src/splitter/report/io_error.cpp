@@ -25,15 +25,20 @@ const char* MessageFor(int number) {
 
 }  // namespace
 
-RunError Failure(int number) {
-  if (const char* message = MessageFor(number)) return RunError("EINOUTERROR", message);
-  return UnlistedFailure(number);
+RunError Failure(int number, FailureCause cause) {
+  RunError error = MessageFor(number) != nullptr ? RunError("EINOUTERROR", MessageFor(number))
+                                                 : UnlistedFailure(number);
+  error.Context().ioErrorNumber = number;
+  error.Context().cause = cause;
+  return error;
 }
 
 RunError UnlistedFailure(int code) {
   char message[48];
   std::snprintf(message, sizeof message, "Unknown Run-Time error : %3.3d", code);
-  return RunError("EXCEPTION", message);
+  RunError error("EXCEPTION", message);
+  error.Context().ioErrorNumber = code;
+  return error;
 }
 
 }  // namespace formsplit::io_error

@@ -20,8 +20,8 @@ constexpr int kInvalidInput = 106;
 
 // The failure of a file operation with this I/O error number: class
 // "EINOUTERROR" with its message, or "EXCEPTION" with "Unknown Run-Time error"
-// for a number without one.
-RunError Failure(int number);
+// for a number without one. The cause tells a person what the number can't.
+RunError Failure(int number, FailureCause cause = FailureCause::kUnknown);
 
 // A failure that the system reports with a code of its own that has no I/O
 // error number: always "EXCEPTION" with "Unknown Run-Time error : NNN".

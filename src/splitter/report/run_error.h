@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "splitter/report/failure_context.h"
+
 namespace formsplit {
 
 class RunError : public std::runtime_error {
@@ -23,9 +25,15 @@ class RunError : public std::runtime_error {
   // The report's line that names the failure: "EINOUTERROR : File not found".
   std::string ClassAndMessage() const { return className_ + " : " + what(); }
 
+  // Where the failure struck, for the person at the console: a layer that
+  // catches the error on its way up adds what it knows and throws it on.
+  FailureContext& Context() { return context_; }
+  const FailureContext& Context() const { return context_; }
+
  private:
   std::string className_;
   std::vector<std::uint32_t> codeLocations_;
+  FailureContext context_;
 };
 
 // The run's error report: the failing location, the class and message, and a

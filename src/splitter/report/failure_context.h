@@ -1,0 +1,50 @@
+// What a person at the console is told about a failure besides the report:
+// which file, which line of the batch, which text. The layers an error passes
+// on its way to the error stop fill in what each of them knows; the report
+// itself never shows any of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace formsplit {
+
+// What went wrong, where the I/O error number alone does not tell it.
+enum class FailureCause {
+  kUnknown,                  // the number, if any, is all there is
+  kHeldByAnotherProgram,     // the platform saw another program's lock on the file
+  kNoPermission,             // the platform refused the access itself
+  kTextOutsideForm,          // text after the header lines with no form open
+  kFormEndOutsideForm,       // a form end tag with no form open
+  kRegistryValueNotAString,  // missing, or of another type
+  kRegistryValueUnreadable,
+};
+
+// Which way the tool was using the file the failing operation was on.
+enum class FileUse { kUnknown, kReading, kWriting };
+
+struct FailureContext {
+  // The most of a piece of text that is kept.
+  static constexpr std::size_t kTextKept = 60;
+
+  FailureCause cause = FailureCause::kUnknown;
+  std::optional<int> ioErrorNumber;
+  std::string fileName;  // the file operated on, as the tool named it
+  FileUse fileUse = FileUse::kUnknown;
+  std::string batchName;                   // the batch, when a line of it was being routed
+  std::optional<std::uint64_t> batchLine;  // that line's number, from 1
+  std::string text;                        // the start of the text in question
+  bool textCut = false;                    // the text went on past what is kept
+  std::string registryKey;                 // the key, from its root
+  std::string registryValue;
+
+  void KeepText(std::string_view whole) {
+    text = whole.substr(0, kTextKept);
+    textCut = whole.size() > kTextKept;
+  }
+};
+
+}  // namespace formsplit

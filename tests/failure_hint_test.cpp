@@ -1,0 +1,192 @@
+// The hint after an error report: which failure gets which words, and that
+// the file, the batch line and the text it names are the ones where the run
+// failed.
+#include "splitter/failure_hint.h"
+
+#include <gtest/gtest.h>
+
+#include "splitter/platform/cp852.h"
+#include "splitter/report/io_error.h"
+#include "support/split_run.h"
+
+namespace formsplit {
+namespace {
+
+using testing::FileOperation;
+using testing::SplitRun;
+using Lines = std::vector<std::string>;
+
+const std::string kHostMayHoldIt =
+    "Lehet, hogy egy korábbi futásból a Pelk 2006 program tartja nyitva.";
+
+Lines Utf8Hint(const RunError& error) {
+  Lines lines;
+  for (const std::string& line : FailureHint(error)) lines.push_back(Utf8FromCp852(line));
+  return lines;
+}
+
+// The batch as lines, each given with its own line end.
+std::string Joined(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+// The batches are named with the extension ".Xml", which is the name the
+// tool opens them by on every platform.
+
+// Lines are numbered as an editor numbers them: every line end counts once,
+// CR LF included, and so does every empty line.
+TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
+  const struct {
+    const char* name;
+    std::string argument;
+    Lines batch;
+    Lines hint;
+  } cases[] = {
+      {"text between two forms",
+       "in/b.Xml",
+       {"<nyomtatvanyok>\r\n", "\r\n", "<nyomtatvany>\n", "1\r", "</nyomtatvany>\r\n", "\n",
+        "  szabad sz\x94veg\r\n", "<nyomtatvany>\r\n"},
+       {"A(z) in/b.Xml fájl 7. sorában nyomtatványon kívüli szöveg áll:", "\"  szabad szöveg\""}},
+      {"text after a form end on its line",
+       "b.Xml",
+       {"<nyomtatvany>\r\n", "</nyomtatvany> x\r\n"},
+       {"A(z) b.Xml fájl 2. sorában nyomtatványon kívüli szöveg áll:", "\" x\""}},
+      {"a long text is cut at sixty characters",
+       "b.Xml",
+       {"<pelk>\r\n", "</pelk>\r\n", std::string(60, 'a') + "b\r\n"},
+       {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:",
+        "\"" + std::string(60, 'a') + "\"..."}},
+      {"control bytes are not passed to the console",
+       "b.Xml",
+       {"<pelk>\r\n", "</pelk>\r\n", "a\x1b[2Jb\tc\r\n"},
+       {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:", "\"a?[2Jb?c\""}},
+      {"a second form end",
+       "b.Xml",
+       {"<nyomtatvany>\r\n", "</nyomtatvany>\r\n", "\r\n", "</nyomtatvany>\r\n"},
+       {"A(z) b.Xml fájl 4. sorában nyomtatvány vége (</nyomtatvany>) áll,",
+        "de nincs nyitott nyomtatvány, amelyet lezárna."}},
+  };
+  for (const auto& c : cases) {
+    SplitRun run;
+    run.Run(c.argument, Joined(c.batch));
+    EXPECT_EQ(run.error, "EINOUTERROR : File not open") << c.name;
+    EXPECT_EQ(run.hint, c.hint) << c.name;
+  }
+}
+
+// A file operation that fails while a line is routed names the file it was
+// on, and the line; one that fails outside the routing names no line.
+TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
+  const std::string batch =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n\r\n<nyomtatvany>\r\n2\r\n"
+      "</nyomtatvany>\r\n";
+  const struct {
+    const char* name;
+    FileOperation operation;
+    std::string file;
+    RunError failure;
+    Lines hint;
+  } cases[] = {
+      {"second form held",
+       FileOperation::kCreate,
+       "b0002.Xml",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram),
+       {"A(z) b0002.Xml fájlt egy másik program használja, ezért nem nyitható meg.", kHostMayHoldIt,
+        "A hiba a(z) b.Xml fájl 6. sorának feldolgozása közben történt."}},
+      {"list held",
+       FileOperation::kCreate,
+       "b.Txt",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram),
+       {"A(z) b.Txt fájlt egy másik program használja, ezért nem nyitható meg.", kHostMayHoldIt}},
+      {"batch held: no host to blame",
+       FileOperation::kOpen,
+       "b.Xml",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram),
+       {"A(z) b.Xml fájlt egy másik program használja, ezért nem nyitható meg."}},
+      {"first form full at its close",
+       FileOperation::kWrite,
+       "b0001.Xml",
+       io_error::Failure(io_error::kDiskFull),
+       {"Nincs elég hely a lemezen: a(z) b0001.Xml fájl nem írható tovább.",
+        "A hiba a(z) b.Xml fájl 4. sorának feldolgozása közben történt."}},
+      {"list not writable at its close, after the routing",
+       FileOperation::kWrite,
+       "b.Txt",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission),
+       {"A(z) b.Txt fájl nem írható: nincs hozzá jog, vagy írásvédett."}},
+      {"batch unreadable",
+       FileOperation::kRead,
+       "b.Xml",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission),
+       {"A(z) b.Xml fájl nem olvasható: nincs hozzá jog."}},
+      {"batch read fails with a number of its own",
+       FileOperation::kRead,
+       "b.Xml",
+       io_error::UnlistedFailure(1117),
+       {"A(z) b.Xml fájl kezelése nem sikerült (hibaszám: 1117)."}},
+  };
+  for (const auto& c : cases) {
+    SplitRun run;
+    run.files.BeforeEachOperation([&](FileOperation operation, const std::string& name) {
+      if (operation == c.operation && name == c.file) throw c.failure;
+    });
+    run.Run("b.Xml", batch);
+    EXPECT_EQ(run.hint, c.hint) << c.name;
+  }
+}
+
+TEST(FailureHint, MissingBatchOrFolder) {
+  SplitRun missing;
+  missing.Run(std::optional<std::string>("in/missing.Xml"));
+  EXPECT_EQ(missing.hint, Lines{"A(z) in/missing.Xml fájl nem található."});
+
+  RunError noFolder = io_error::Failure(io_error::kInvalidFilename);
+  noFolder.Context().fileName = "nincs/b.Xml";
+  EXPECT_EQ(Utf8Hint(noFolder), Lines{"A(z) nincs/b.Xml fájl mappája nem található."});
+}
+
+TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
+  SplitRun run;
+  run.registry.keys["Software\\Pelk6"]["SetupPath"] = std::nullopt;
+  run.Run("b.Xml", "");
+  EXPECT_EQ(run.error, "EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\"");
+  EXPECT_EQ(run.hint,
+            (Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték hiányzik, vagy nem szöveg",
+                   "a rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."}));
+
+  RunError unreadable = FailedToGetData("SetupPath");
+  unreadable.Context().registryKey = "HKEY_CURRENT_USER\\Software\\Pelk6";
+  EXPECT_EQ(Utf8Hint(unreadable),
+            (Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték nem olvasható",
+                   "a rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."}));
+}
+
+// Where the platform can't tell a held file from a forbidden one, the hint
+// says both; a failure with no file or no number still gets a sentence.
+TEST(FailureHint, GeneralSentences) {
+  RunError accessDenied = io_error::Failure(io_error::kAccessDenied);
+  accessDenied.Context().fileName = "b0001.Xml";
+  EXPECT_EQ(
+      Utf8Hint(accessDenied),
+      Lines{"A(z) b0001.Xml fájl nem érhető el: nincs hozzá jog, vagy más program használja."});
+
+  RunError tooMany = io_error::Failure(io_error::kTooManyOpenFiles);
+  tooMany.Context().fileName = "b0001.Xml";
+  EXPECT_EQ(Utf8Hint(tooMany), Lines{"A(z) b0001.Xml fájl kezelése nem sikerült (hibaszám: 4)."});
+
+  EXPECT_EQ(Utf8Hint(io_error::UnlistedFailure(206)),
+            Lines{"A program futása hibával leállt (hibaszám: 206)."});
+  EXPECT_EQ(Utf8Hint(RunError("EOUTOFMEMORY", "Out of memory")),
+            Lines{"A program futása váratlan hibával leállt."});
+}
+
+TEST(FailureHint, NamesAreShownWithoutControlBytes) {
+  RunError error = io_error::Failure(io_error::kFileNotFound);
+  error.Context().fileName = "a\nb\x1b.xml";
+  EXPECT_EQ(Utf8Hint(error), Lines{"A(z) a?b?.xml fájl nem található."});
+}
+
+}  // namespace
+}  // namespace formsplit
