@@ -26,7 +26,9 @@ std::string ShownName(std::string_view name) { return Printable(Cp852FromFileNam
 // short is followed by an ellipsis. Its bytes are shown as they stand in the
 // batch, whose encoding the tool does not know.
 std::string Quoted(const FailureContext& context) {
-  return "\"" + Printable(context.text) + "\"" + (context.textCut ? "..." : "");
+  std::string quoted = '"' + Printable(context.text) + '"';
+  if (context.textCut) quoted += "...";
+  return quoted;
 }
 
 // What fills each named place of a hint text.
