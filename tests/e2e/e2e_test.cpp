@@ -244,7 +244,7 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
 // The disk fills up as a form is written out at its end tag: the hint names
 // that form and that line.
 TEST_P(EndToEnd, FullDiskHintNamesTheFormAndTheLine) {
-  const SmallDisk disk(folder_ / "disk", 64 * 1024);
+  const SmallDisk disk(folder_ / "disk", std::size_t{64} * 1024);
   if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
   // The header line is repeated in every form, so a few forms fill the disk.
   std::string batch = "<nyomtatvanyok note='" + std::string(8000, 'x') + "'>\r\n";
