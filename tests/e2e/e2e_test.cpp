@@ -2,13 +2,14 @@
 // with standard output going to a file, on real files.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
+#include <utility>
 
+#include "e2e/file_lock.h"
 #include "e2e/small_disk.h"
 #include "e2e/tool_runner.h"
 
@@ -405,10 +406,9 @@ TEST_P(NativeEndToEnd, FileHeldByAnotherProgramIsAccessDenied) {
   WriteFile(folder_ / "b0002.Xml", "kept");
   for (const char* held : {"b.xml", "b.Txt", "b0002.Xml"}) {
     if (!FileExists(folder_ / held)) WriteFile(folder_ / held, "kept");
-    const int descriptor = ::open((folder_ / held).c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(descriptor, LOCK_EX), 0);
+    std::optional<FileLock> lock(std::in_place, folder_ / held);
     const ToolRun run = Run({"b.xml"});
-    ::close(descriptor);
+    lock.reset();
     EXPECT_EQ(run.status, 217) << held;
     EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Access denied", 257)) << held;
     if (std::string(held) != "b.xml") {

@@ -6,9 +6,7 @@
 // kept the list itself from the disk.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,11 +14,13 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "e2e/file_lock.h"
 #include "e2e/small_disk.h"
 #include "e2e/terminal_run.h"
 #include "e2e/tool_runner.h"
@@ -183,25 +183,22 @@ class AccessDenied : public RealFaults, public ::testing::WithParamInterface<Acc
     return prefix;
   }
 
-  // Puts the obstacle in the tool's way; gives the descriptor of a lock the
-  // test holds, or -1.
-  int Arrange(Obstacle obstacle) {
+  // Puts the obstacle in the tool's way; gives the lock the test holds, if
+  // that is the obstacle.
+  std::unique_ptr<FileLock> Arrange(Obstacle obstacle) {
     const std::string form = folder_ / Form(2);
     switch (obstacle) {
-      case Obstacle::kFolderNotWritable: ::chmod(folder_.Path().c_str(), 0555); return -1;
+      case Obstacle::kFolderNotWritable: ::chmod(folder_.Path().c_str(), 0555); return nullptr;
       case Obstacle::kFormFileReadOnly:
         ::chmod(folder_.Path().c_str(), 0777);
         WriteFile(form, "kept");
         ::chmod(form.c_str(), 0444);
-        return -1;
-      case Obstacle::kFormFileHeld: {
+        return nullptr;
+      case Obstacle::kFormFileHeld:
         WriteFile(form, "kept");
-        const int descriptor = ::open(form.c_str(), O_RDONLY);
-        EXPECT_EQ(::flock(descriptor, LOCK_EX), 0);
-        return descriptor;
-      }
+        return std::make_unique<FileLock>(form);
     }
-    return -1;
+    return nullptr;
   }
 };
 
@@ -213,9 +210,9 @@ TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
     if (!whyNot.empty()) GTEST_SKIP() << whyNot;
   }
   ::chmod((folder_ / "b.xml").c_str(), 0644);
-  const int held = Arrange(GetParam().obstacle);
+  std::unique_ptr<FileLock> held = Arrange(GetParam().obstacle);
   const ProgramRun run = Run(prefix, folder_.Path());
-  if (held >= 0) ::close(held);
+  held.reset();
   ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", GetParam().formsBefore,
                      GetParam().formsBefore, GetParam().hintFacts);
   if (GetParam().obstacle == Obstacle::kFolderNotWritable) {
