@@ -12,7 +12,10 @@
 
 set(FORMSPLIT_INCLUDE_CHECK ${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake)
 
-# formsplit_layer(NAME FOLDER folder USES lower-folder... SOURCES file...)
+# formsplit_layer(NAME FOLDER folder [USES lower-folder...] [LINKS lower-library...]
+#                 SOURCES file...)
+# USES names the folders its files may include from, LINKS the libraries of
+# those layers.
 function(formsplit_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 layer "" "FOLDER" "USES;LINKS;SOURCES")
   add_library(${name} STATIC ${layer_SOURCES})
