@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "splitter/line_router.h"
+#include "splitting/line_router.h"
 #include "support/split_run.h"
 
 namespace {
@@ -101,8 +101,8 @@ bool InBatchOrder(std::string_view batch, const Lines& pieces) {
 }
 
 void CheckRun(std::string_view batch, const SplitRun& run) {
-  Require(run.status == 2 || run.error == "EINOUTERROR : File not open",
-          "ended with " + run.error.value_or("status " + std::to_string(run.status.value_or(-1))));
+  Require(run.listPath == "b.Txt" || run.error == "EINOUTERROR : File not open",
+          "ended with " + run.error.value_or("list " + run.listPath.value_or("?")));
   Require(run.files.open.empty(), "a file is left open");
 
   const std::map<std::string, std::string> written = run.Written();
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SplitRun piecemeal;
   piecemeal.files.SetReadSize(1 + size % 7);
   piecemeal.Run("b.xml", batch);
-  Require(piecemeal.status == whole.status && piecemeal.error == whole.error,
+  Require(piecemeal.listPath == whole.listPath && piecemeal.error == whole.error,
           "small reads end the run differently");
   Require(piecemeal.Written() == whole.Written(), "small reads give other files");
   return 0;

@@ -1,9 +1,9 @@
-#include "splitter/platform/cp852.h"
+#include "platform/cp852.h"
 
 #include <gtest/gtest.h>
 
 #include "handoff/messages.h"
-#include "splitter/messages.h"
+#include "app/messages.h"
 
 namespace formsplit {
 namespace {
@@ -37,7 +37,7 @@ TEST(Cp852, MessagesHaveTheirExactLengths) {
   for (std::size_t i = 0; i < messages::kUsage.size(); ++i) {
     EXPECT_EQ(messages::kUsage[i].size(), usageLengths[i]) << i;
   }
-  EXPECT_EQ(messages::kQuitHostToContinue.size(), 58u);
+  EXPECT_EQ(handoff::messages::kQuitHostToContinue.size(), 58u);
 }
 
 }  // namespace

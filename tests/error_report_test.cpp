@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "splitter/report/io_error.h"
-#include "splitter/report/run_error.h"
+#include "report/io_error.h"
+#include "report/run_error.h"
 
 namespace formsplit {
 namespace {

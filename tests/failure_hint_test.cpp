@@ -1,19 +1,19 @@
 // The hint after an error report: which failure gets which words, and that
 // the file, the batch line and the text it names are the ones where the run
 // failed.
-#include "splitter/failure_hint.h"
+#include "app/failure_hint.h"
 
 #include <gtest/gtest.h>
 
-#include "splitter/platform/cp852.h"
-#include "splitter/report/io_error.h"
-#include "support/split_run.h"
+#include "platform/cp852.h"
+#include "report/io_error.h"
+#include "support/tool_run.h"
 
 namespace formsplit {
 namespace {
 
 using testing::FileOperation;
-using testing::SplitRun;
+using testing::ToolRun;
 using Lines = std::vector<std::string>;
 
 const std::string kHostMayHoldIt =
@@ -69,7 +69,7 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
         "de nincs nyitott nyomtatvány, amelyet lezárna."}},
   };
   for (const auto& c : cases) {
-    SplitRun run;
+    ToolRun run;
     run.Run(c.argument, Joined(c.batch));
     EXPECT_EQ(run.error, "EINOUTERROR : File not open") << c.name;
     EXPECT_EQ(run.hint, c.hint) << c.name;
@@ -128,7 +128,7 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        {"A(z) b.Xml fájl kezelése nem sikerült (hibaszám: 1117)."}},
   };
   for (const auto& c : cases) {
-    SplitRun run;
+    ToolRun run;
     run.files.BeforeEachOperation([&](FileOperation operation, const std::string& name) {
       if (operation == c.operation && name == c.file) throw c.failure;
     });
@@ -138,7 +138,7 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
 }
 
 TEST(FailureHint, MissingBatchOrFolder) {
-  SplitRun missing;
+  ToolRun missing;
   missing.Run(std::optional<std::string>("in/missing.Xml"));
   EXPECT_EQ(missing.hint, Lines{"A(z) in/missing.Xml fájl nem található."});
 
@@ -148,7 +148,7 @@ TEST(FailureHint, MissingBatchOrFolder) {
 }
 
 TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
-  SplitRun run;
+  ToolRun run;
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = std::nullopt;
   run.Run("b.Xml", "");
   EXPECT_EQ(run.error, "EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\"");

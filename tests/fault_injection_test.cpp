@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "splitter/report/io_error.h"
+#include "report/io_error.h"
 #include "support/memory_file_system.h"
-#include "support/split_run.h"
+#include "support/tool_run.h"
 
 namespace formsplit {
 namespace {
@@ -142,7 +142,7 @@ struct Outcome {
 // A host is registered, so that a run that wrongly went on after a failure
 // would start it.
 Outcome RunSample(const Sample& sample, std::size_t failAt, int failure) {
-  testing::SplitRun run;
+  testing::ToolRun run;
   run.files.files[sample.BatchName()] = CrLfLines(sample.lines);
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
   run.processes.existing["/prg/Pelk.Exe"] = true;
@@ -252,7 +252,7 @@ class FaultInjection : public ::testing::TestWithParam<Sample> {
     // lines is what a fault-free run on those lines alone leaves behind: the
     // form it is in the middle of is closed as it stands.
     for (std::size_t lines = 0; lines <= Case().lines.size(); ++lines) {
-      testing::SplitRun run;
+      testing::ToolRun run;
       const auto begin = Case().lines.begin();
       run.Run(Case().argument, CrLfLines(std::vector<std::string>(
                                    begin, begin + static_cast<std::ptrdiff_t>(lines))));

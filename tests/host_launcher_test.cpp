@@ -16,46 +16,50 @@ struct Launch {
   RecordingConsole console;
   FakeRegistry registry;
   FakeHostProcesses processes;
-  std::optional<int> status;
+  std::optional<HostRun> run;
   std::optional<std::string> error;
 
   void Run() {
     try {
-      status = LaunchHost("d:\\in\\all.Txt", console, registry, processes);
+      run = LaunchHost("d:\\in\\all.Txt", console, registry, processes);
     } catch (const RunError& failure) {
       error = std::string(failure.Message());
     }
   }
 };
 
-TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndPassesItsStatusOn) {
+TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
   for (const std::uint32_t code : {0u, 1u, 255u, 256u, 261u, 0xFFFFFFFFu}) {
     Launch launch;
     launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
     launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
     launch.processes.exitCode = code;
     launch.Run();
-    EXPECT_EQ(launch.status, static_cast<int>(code & 0xFF)) << code;
+    ASSERT_TRUE(launch.run);
+    EXPECT_TRUE(launch.run->found);
+    EXPECT_EQ(launch.run->exitCode, code);
     ASSERT_EQ(launch.processes.runs.size(), 1u);
     EXPECT_EQ(launch.processes.runs[0].listPath, "d:\\in\\all.Txt");
     EXPECT_EQ(launch.console.lines,
               (std::vector<std::string>{
-                  "<clear>", "", "", std::string(messages::kQuitHostToContinue), "", "<clear>"}));
+                  "<clear>", "", "", std::string(handoff::messages::kQuitHostToContinue), "", "<clear>"}));
     EXPECT_TRUE(launch.registry.openKeys.empty());
   }
 }
 
-TEST(HostLauncher, HostThatWillNotStartEndsWithZero) {
+TEST(HostLauncher, HostThatWillNotStartGivesNoExitCode) {
   Launch launch;
   launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
   launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
   launch.processes.exitCode = std::nullopt;
   launch.Run();
-  EXPECT_EQ(launch.status, 0);
+  ASSERT_TRUE(launch.run);
+  EXPECT_TRUE(launch.run->found);
+  EXPECT_FALSE(launch.run->exitCode);
   EXPECT_EQ(launch.console.lines.back(), "<clear>");
 }
 
-TEST(HostLauncher, HostNotFoundEndsWithTwoSilently) {
+TEST(HostLauncher, HostNotFoundIsSaidSilently) {
   struct Case {
     const char* name;
     bool keyExists;
@@ -68,7 +72,8 @@ TEST(HostLauncher, HostNotFoundEndsWithTwoSilently) {
     if (c.keyExists) launch.registry.keys["Software\\Pelk6"]["SetupPath"] = c.folder;
     launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
     launch.Run();
-    EXPECT_EQ(launch.status, kHostNotFoundStatus) << c.name;
+    ASSERT_TRUE(launch.run) << c.name;
+    EXPECT_FALSE(launch.run->found) << c.name;
     EXPECT_TRUE(launch.console.lines.empty()) << c.name;
     EXPECT_TRUE(launch.processes.runs.empty()) << c.name;
   }
@@ -93,14 +98,6 @@ TEST(HostCommandLine, QuotesBothPathsWithTwoSpacesBetween) {
   // However long the list path, the command line comes out whole.
   const std::string longList = std::string(1000, 'l') + ".Txt";
   EXPECT_EQ(HostCommandLine("P.Exe", longList), "\"P.Exe\"  -i@\"" + longList + "\"");
-}
-
-TEST(HostExitStatus, KeepsTheLowEightBits) {
-  EXPECT_EQ(ExitStatusFromHostCode(1), 1);
-  EXPECT_EQ(ExitStatusFromHostCode(256), 0);
-  EXPECT_EQ(ExitStatusFromHostCode(261), 5);
-  EXPECT_EQ(ExitStatusFromHostCode(511), 255);
-  EXPECT_EQ(ExitStatusFromHostCode(0xFFFFFFFFu), 255);
 }
 
 }  // namespace

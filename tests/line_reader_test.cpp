@@ -1,11 +1,11 @@
-#include "splitter/line_reader.h"
+#include "splitting/line_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "splitter/report/run_error.h"
+#include "report/run_error.h"
 #include "support/memory_file_system.h"
 
 namespace formsplit {

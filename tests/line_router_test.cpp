@@ -1,6 +1,6 @@
 // The cutting of batches into form files, through the driver and an
 // in-memory file system.
-#include "splitter/line_router.h"
+#include "splitting/line_router.h"
 
 #include <gtest/gtest.h>
 

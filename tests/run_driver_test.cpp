@@ -1,34 +1,23 @@
-#include "splitter/run_driver.h"
+#include "app/run_driver.h"
 
 #include <gtest/gtest.h>
 
-#include "splitter/messages.h"
-#include "support/split_run.h"
+#include "app/exit_status.h"
+#include "app/messages.h"
+#include "support/tool_run.h"
 
 namespace formsplit {
 namespace {
 
-using testing::SplitRun;
+using testing::ToolRun;
 
-void RegisterHost(SplitRun& run) {
+void RegisterHost(ToolRun& run) {
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
   run.processes.existing["/prg/Pelk.Exe"] = true;
 }
 
-TEST(RunDriver, ExtensionTest) {
-  for (const char* passes : {"forms.xml", "forms.XmL", ".xml", "d:\\in\\all.XML"}) {
-    EXPECT_TRUE(HasXmlExtension(passes)) << passes;
-  }
-  for (const char* fails : {"forms.xmlx", "forms", "xml", "", "forms.xm", "formsxml", "f.x\xA0l"}) {
-    EXPECT_FALSE(HasXmlExtension(fails)) << fails;
-  }
-  // Long arguments are tested at their real end, not at a position that wraps.
-  EXPECT_TRUE(HasXmlExtension(std::string(300, 'a') + ".xml"));
-  EXPECT_FALSE(HasXmlExtension(std::string(256, 'a') + ".xml" + std::string(252, 'a')));
-}
-
 TEST(RunDriver, NoArgumentShowsTheUsageText) {
-  SplitRun run;
+  ToolRun run;
   run.Run(std::nullopt);
   EXPECT_EQ(run.status, 0);
   ASSERT_EQ(run.console.lines.size(), 7u);
@@ -40,7 +29,7 @@ TEST(RunDriver, NoArgumentShowsTheUsageText) {
 }
 
 TEST(RunDriver, WrongExtensionSaysSoAndTouchesNoFile) {
-  SplitRun run;
+  ToolRun run;
   run.Run(std::optional<std::string>("forms.txt"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.console.lines, std::vector<std::string>{std::string(messages::kNotXml)});
@@ -48,21 +37,21 @@ TEST(RunDriver, WrongExtensionSaysSoAndTouchesNoFile) {
 }
 
 TEST(RunDriver, MissingBatchStopsBeforeTheListIsCreated) {
-  SplitRun run;
+  ToolRun run;
   run.Run(std::optional<std::string>("missing.xml"));
   EXPECT_EQ(run.error, "EINOUTERROR : File not found");
   EXPECT_TRUE(run.files.files.empty());
 }
 
 TEST(RunDriver, ListHeldByAnotherProgramStops) {
-  SplitRun run;
+  ToolRun run;
   run.files.open.insert("b.Txt");
   run.Run("b.xml", "<nyomtatvanyok>\r\n");
   EXPECT_EQ(run.error, "EINOUTERROR : Access denied");
 }
 
 TEST(RunDriver, EmptyStemNamesFilesFromTheExtensionAlone) {
-  SplitRun run;
+  ToolRun run;
   RegisterHost(run);
   run.Run(".xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n");
   EXPECT_EQ(run.status, 0);
@@ -74,7 +63,7 @@ TEST(RunDriver, EmptyStemNamesFilesFromTheExtensionAlone) {
 
 // The host starts only after every file of the split is closed.
 TEST(RunDriver, HandsTheClosedListToTheHost) {
-  SplitRun run;
+  ToolRun run;
   RegisterHost(run);
   run.processes.exitCode = 7;
   run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
@@ -88,12 +77,31 @@ TEST(RunDriver, HandsTheClosedListToTheHost) {
 }
 
 TEST(RunDriver, EmptyBatchStillStartsTheHost) {
-  SplitRun run;
+  ToolRun run;
   RegisterHost(run);
   run.Run("e.xml", "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.files.files.at("e.Txt"), "");
   EXPECT_EQ(run.processes.runs.size(), 1u);
+}
+
+TEST(RunDriver, ExitStatusTellsHowTheHandOffEnded) {
+  struct Case {
+    const char* name;
+    bool registered;
+    std::optional<std::uint32_t> hostExitCode;  // nothing: the host would not start
+    int status;
+  };
+  for (const Case& c : {Case{"host not found", false, 0, 2}, Case{"would not start", true, {}, 0},
+                        Case{"host's status", true, 7, 7},
+                        Case{"low eight bits of its code", true, 261, 5},
+                        Case{"every bit set", true, 0xFFFFFFFFu, 255}}) {
+    ToolRun run;
+    if (c.registered) RegisterHost(run);
+    run.processes.exitCode = c.hostExitCode;
+    run.Run("b.xml", "");
+    EXPECT_EQ(run.status, c.status) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "splitter/tag_search.h"
+#include "splitting/tag_search.h"
 
 #include <gtest/gtest.h>
 

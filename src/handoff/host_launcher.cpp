@@ -25,23 +25,22 @@ std::string ReadHostFolder(Registry& registry) {
 
 }  // namespace
 
-int LaunchHost(const std::string& listPath, Console& console, Registry& registry,
+HostRun LaunchHost(const std::string& listPath, Console& console, Registry& registry,
                HostProcesses& processes) {
   const std::string folder = ReadHostFolder(registry);
-  if (folder.empty()) return kHostNotFoundStatus;
+  if (folder.empty()) return {};
   // The folder is recorded with its closing separator.
   const std::string executable = folder + "Pelk.Exe";
-  if (!processes.Exists(executable)) return kHostNotFoundStatus;
+  if (!processes.Exists(executable)) return {};
 
   console.Clear();
   console.WriteLine("");
   console.WriteLine("");
-  console.WriteLine(messages::kQuitHostToContinue);
+  console.WriteLine(handoff::messages::kQuitHostToContinue);
   console.WriteLine("");
   const std::optional<std::uint32_t> exitCode = processes.RunAndWait(executable, listPath);
   console.Clear();
-  // A host that never started left no exit code behind.
-  return exitCode ? ExitStatusFromHostCode(*exitCode) : 0;
+  return {true, exitCode};
 }
 
 }  // namespace formsplit

@@ -1,24 +1,30 @@
 // The hand-off to the host program once the batch is cut.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "handoff/host_process.h"
 #include "handoff/registry.h"
-#include "splitter/platform/console.h"
+#include "platform/console.h"
 
 namespace formsplit {
 
-// The exit status when the host's install folder is not recorded or the host
-// is not there.
-constexpr int kHostNotFoundStatus = 2;
+// How the hand-off went.
+struct HostRun {
+  // The host's install folder is recorded and the host is there.
+  bool found = false;
+  // The host's exit code once it ran; nothing when it was not found or would
+  // not start.
+  std::optional<std::uint32_t> exitCode;
+};
 
 // Finds the host through the registry value "SetupPath" of the key
 // "Software\Pelk6", tells the user that the tool goes on once the host is
-// quit, runs the host on the list file and waits for it. Gives the tool's exit
-// status: the host's, 2 when the host can't be found, 0 when it would not
-// start. A registry value that can't be read raises a RunError.
-int LaunchHost(const std::string& listPath, Console& console, Registry& registry,
+// quit, runs the host on the list file and waits for it. A registry value
+// that can't be read raises a RunError.
+HostRun LaunchHost(const std::string& listPath, Console& console, Registry& registry,
                HostProcesses& processes);
 
 }  // namespace formsplit

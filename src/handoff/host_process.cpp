@@ -10,6 +10,4 @@ std::string HostCommandLine(const std::string& executable, const std::string& li
 
 std::string GroupImportSwitch(const std::string& listPath) { return "-i@" + listPath; }
 
-int ExitStatusFromHostCode(std::uint32_t exitCode) { return static_cast<int>(exitCode & 0xFF); }
-
 }  // namespace formsplit

@@ -37,7 +37,4 @@ std::string HostCommandLine(const std::string& executable, const std::string& li
 // The switch argument that the host receives: -i@ and the list file's path.
 std::string GroupImportSwitch(const std::string& listPath);
 
-// The tool's exit status for a host exit code: its low 8 bits.
-int ExitStatusFromHostCode(std::uint32_t exitCode);
-
 }  // namespace formsplit

@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "handoff/host_process.h"
-#include "splitter/platform/handle_win32.h"
-#include "splitter/platform/long_path_win32.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/long_path_calls.h"
 
 namespace formsplit {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-namespace formsplit::messages {
+namespace formsplit::handoff::messages {
 
 // A program folytatásához ki kell lépni az PELK programból !
 constexpr std::string_view kQuitHostToContinue =
     "A program folytat\240s\240hoz ki kell l\202pni az PELK programb\242l !";
 
-}  // namespace formsplit::messages
+}  // namespace formsplit::handoff::messages

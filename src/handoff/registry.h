@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "splitter/report/run_error.h"
+#include "report/run_error.h"
 
 namespace formsplit {
 

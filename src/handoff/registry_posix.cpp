@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "handoff/registry.h"
-#include "splitter/platform/descriptor_posix.h"
+#include "platform/posix/descriptor.h"
 
 namespace formsplit {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "handoff/host_process.h"
 #include "handoff/registry.h"
-#include "splitter/platform/console.h"
+#include "platform/console.h"
 
 namespace formsplit::testing {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "splitter/report/io_error.h"
+#include "report/io_error.h"
 
 namespace formsplit::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "splitter/platform/file_system.h"
+#include "platform/file_system.h"
 
 namespace formsplit::testing {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "splitter/report/run_error.h"
+#include "report/run_error.h"
 
 namespace formsplit::testing {
 

@@ -1,5 +1,4 @@
-// Runs the driver on a batch held in memory, with fakes for everything the
-// run touches, and keeps what it left behind.
+// The cut of a batch held in memory, and what it left behind.
 #pragma once
 
 #include <map>
@@ -7,37 +6,34 @@
 #include <string>
 #include <vector>
 
-#include "support/fakes.h"
 #include "support/memory_file_system.h"
 
 namespace formsplit::testing {
 
+// Stores the batch under the name the tool opens for `argument` and gives
+// that name.
+std::string StoreBatch(MemoryFileSystem& files, const std::string& argument,
+                       const std::string& batch);
+
+// The files a run wrote: all but the batch.
+std::map<std::string, std::string> WrittenBesides(const MemoryFileSystem& files,
+                                                  const std::string& batchName);
+
+// Lines joined with CR LF after each, as the tool writes them.
+std::string CrLfLines(const std::vector<std::string>& lines);
+
+// Cuts a batch on in-memory files, with nothing else of the run around it.
 struct SplitRun {
   MemoryFileSystem files;
-  RecordingConsole console;
-  FakeRegistry registry;
-  FakeHostProcesses processes;
 
-  std::optional<int> status;         // set when the run ended normally
-  std::optional<std::string> error;  // "CLASS : message" when it stopped on an error
-  std::vector<std::string> hint;     // then the hint for the console, as UTF-8
+  std::optional<std::string> listPath;  // set when the cut ended normally
+  std::optional<std::string> error;     // "CLASS : message" when it stopped on an error
 
-  // Stores the batch under the name the driver opens for `argument`, runs the
-  // driver and records how it ended.
   void Run(const std::string& argument, const std::string& batch);
-  void Run(const std::optional<std::string>& argument);
-  // The same through `other` in place of `files`: a file system that wraps
-  // them, say.
-  void RunThrough(FileSystem& other, const std::optional<std::string>& argument);
-
-  // The files the run wrote, the batch left out.
-  std::map<std::string, std::string> Written() const;
+  std::map<std::string, std::string> Written() const { return WrittenBesides(files, batchName_); }
 
  private:
   std::string batchName_;
 };
-
-// Lines joined with CR LF after each, as the tool writes them.
-std::string CrLfLines(const std::vector<std::string>& lines);
 
 }  // namespace formsplit::testing

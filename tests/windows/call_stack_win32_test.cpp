@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "splitter/report/run_error.h"
+#include "report/run_error.h"
 
 namespace formsplit {
 namespace {

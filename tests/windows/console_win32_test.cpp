@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "splitter/platform/console.h"
-#include "splitter/platform/standard_output.h"
+#include "platform/console.h"
+#include "platform/standard_output.h"
 #include "support/scratch_folder.h"
 
 namespace formsplit {

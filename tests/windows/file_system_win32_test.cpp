@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "splitter/platform/file_system.h"
-#include "splitter/report/run_error.h"
+#include "platform/file_system.h"
+#include "report/run_error.h"
 #include "support/run_error_text.h"
 #include "support/scratch_folder.h"
 #include "windows/long_folder.h"

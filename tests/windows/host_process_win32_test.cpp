@@ -58,7 +58,6 @@ TEST_F(Win32HostProcesses, HostExitCodeComesBackWhole) {
     SetEnvironmentVariableA("FORMSPLIT_TEST_STATUS", std::to_string(code).c_str());
     EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt"), code);
   }
-  EXPECT_EQ(ExitStatusFromHostCode(261), 5);
 }
 
 TEST_F(Win32HostProcesses, NonProgramDoesNotStart) {

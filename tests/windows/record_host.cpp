@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "splitter/platform/long_path_win32.h"
+#include "platform/win32/long_path_calls.h"
 
 namespace {
 

@@ -1,0 +1,7 @@
+# The cross-built test programs run under Wine (package wine64). Debian keeps
+# the loader off the PATH. Test programs run in a Wine prefix of the build's
+# own, so a run neither needs nor touches the user's ~/.wine.
+set(FORMSPLIT_WINE /usr/lib/wine/wine64 CACHE FILEPATH "The Wine loader for 64-bit programs")
+set(FORMSPLIT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The Wine prefix of the test runs")
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    env WINEPREFIX=${FORMSPLIT_WINEPREFIX} WINEDEBUG=-all ${FORMSPLIT_WINE})

@@ -1,0 +1,137 @@
+#include "app/failure_hint.h"
+
+#include <span>
+#include <string_view>
+
+#include "app/messages.h"
+#include "platform/cp852.h"
+#include "report/io_error.h"
+
+namespace formsplit {
+namespace {
+
+// A name or a piece of the batch may hold control bytes, which a console or
+// a terminal would act on instead of showing them.
+std::string Printable(std::string_view bytes) {
+  std::string shown(bytes);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
+  }
+  return shown;
+}
+
+std::string ShownName(std::string_view name) { return Printable(Cp852FromFileName(name)); }
+
+// The text in quotation marks, which show blanks at its ends; a text cut
+// short is followed by an ellipsis. Its bytes are shown as they stand in the
+// batch, whose encoding the tool does not know.
+std::string Quoted(const FailureContext& context) {
+  std::string quoted = '"' + Printable(context.text) + '"';
+  if (context.textCut) quoted += "...";
+  return quoted;
+}
+
+// What fills each named place of a hint text.
+struct Slots {
+  std::string file, line, text, number, key, value;
+
+  explicit Slots(const FailureContext& context)
+      : file(ShownName(context.fileName)),
+        line(context.batchLine ? std::to_string(*context.batchLine) : ""),
+        text(Quoted(context)),
+        number(context.ioErrorNumber ? std::to_string(*context.ioErrorNumber) : ""),
+        key(Printable(context.registryKey)),
+        value(Printable(context.registryValue)) {}
+
+  // For a hint about a line of the batch: {file} is then the batch, not the
+  // file that was being operated on.
+  Slots ForBatch(const FailureContext& context) const {
+    Slots batch = *this;
+    batch.file = ShownName(context.batchName);
+    return batch;
+  }
+
+  const std::string& For(std::string_view name) const {
+    if (name == "file") return file;
+    if (name == "line") return line;
+    if (name == "text") return text;
+    if (name == "number") return number;
+    if (name == "key") return key;
+    return value;
+  }
+};
+
+std::string Fill(std::string_view pattern, const Slots& slots) {
+  std::string line;
+  for (;;) {
+    const std::size_t open = pattern.find('{');
+    line += pattern.substr(0, open);
+    if (open == std::string_view::npos) return line;
+    const std::size_t close = pattern.find('}', open);
+    line += slots.For(pattern.substr(open + 1, close - open - 1));
+    pattern.remove_prefix(close + 1);
+  }
+}
+
+std::vector<std::string> Fill(std::span<const std::string_view> patterns, const Slots& slots) {
+  std::vector<std::string> lines;
+  for (const std::string_view pattern : patterns) lines.push_back(Fill(pattern, slots));
+  return lines;
+}
+
+// A failed operation on a named file.
+std::vector<std::string> FileFailure(const FailureContext& context, const Slots& slots) {
+  using namespace messages::hint;
+  switch (context.cause) {
+    case FailureCause::kHeldByAnotherProgram:
+      // The tool writes only its list and form files, which a host started
+      // on an earlier run's list may still have open.
+      if (context.fileUse == FileUse::kWriting) {
+        return {Fill(kHeldByAnotherProgram, slots), std::string(kMaybeHeldByHost)};
+      }
+      return {Fill(kHeldByAnotherProgram, slots)};
+    case FailureCause::kNoPermission:
+      return {Fill(context.fileUse == FileUse::kReading ? kNoRightToRead : kNoRightToWrite, slots)};
+    default: break;
+  }
+  switch (context.ioErrorNumber.value_or(0)) {
+    case io_error::kFileNotFound: return {Fill(kFileNotFound, slots)};
+    case io_error::kInvalidFilename: return {Fill(kFolderNotFound, slots)};
+    case io_error::kAccessDenied: return {Fill(kNoAccess, slots)};
+    case io_error::kDiskFull: return {Fill(kDiskFull, slots)};
+    default: return {Fill(kFileFailure, slots)};
+  }
+}
+
+std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& slots) {
+  using namespace messages::hint;
+  switch (context.cause) {
+    case FailureCause::kTextOutsideForm: return Fill(kTextOutsideForm, slots.ForBatch(context));
+    case FailureCause::kFormEndOutsideForm:
+      return Fill(kFormEndOutsideForm, slots.ForBatch(context));
+    case FailureCause::kRegistryValueNotAString: return Fill(kRegistryValueNotAString, slots);
+    case FailureCause::kRegistryValueUnreadable: return Fill(kRegistryValueUnreadable, slots);
+    default: break;
+  }
+  if (!context.fileName.empty()) return FileFailure(context, slots);
+  if (context.ioErrorNumber) return {Fill(kFailure, slots)};
+  return {std::string(kUnexpectedFailure)};
+}
+
+bool SaysWhichLine(FailureCause cause) {
+  return cause == FailureCause::kTextOutsideForm || cause == FailureCause::kFormEndOutsideForm;
+}
+
+}  // namespace
+
+std::vector<std::string> FailureHint(const RunError& error) {
+  const FailureContext& context = error.Context();
+  const Slots slots(context);
+  std::vector<std::string> hint = WhatFailed(context, slots);
+  if (context.batchLine && !SaysWhichLine(context.cause)) {
+    hint.push_back(Fill(messages::hint::kWhereInBatch, slots.ForBatch(context)));
+  }
+  return hint;
+}
+
+}  // namespace formsplit

@@ -1,0 +1,62 @@
+// The program's entry: finds the console, runs the driver, and turns a failure
+// into the error report and its status.
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "handoff/host_process.h"
+#include "handoff/registry.h"
+#include "app/exit_status.h"
+#include "app/failure_hint.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/standard_output.h"
+#include "report/run_error.h"
+#include "app/run_driver.h"
+
+namespace {
+
+// Back-trace lines a report shows on a terminal, and in a file or a pipe.
+constexpr std::size_t kBackTraceLinesOnDevice = 9;
+constexpr std::size_t kBackTraceLinesElsewhere = 257;
+
+// The hint is for the person and goes to the console, after the report that
+// a script keeps from standard output. A hint that can't be made or shown
+// leaves the stop as it is.
+void ShowHint(const formsplit::RunError& error, formsplit::Console& console) {
+  try {
+    for (const std::string& line : formsplit::FailureHint(error)) console.WriteLine(line);
+  } catch (...) {
+  }
+}
+
+int StopWithReport(const formsplit::RunError& error, formsplit::Console& console) {
+  const std::size_t lines = formsplit::StandardOutputIsCharacterDevice() ? kBackTraceLinesOnDevice
+                                                                         : kBackTraceLinesElsewhere;
+  formsplit::WriteToStandardOutput(formsplit::FormatErrorReport(error, lines));
+  ShowHint(error, console);
+  return formsplit::exit_status::kErrorStop;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  formsplit::ReportFileSizeLimitAsDiskFull();
+  formsplit::ConsoleLookup lookup = formsplit::OpenConsole();
+  if (!lookup.console) {
+    std::fprintf(stderr, "%s\n", lookup.failure.c_str());
+    return formsplit::exit_status::kNoConsole;
+  }
+  formsplit::Services services{*lookup.console, formsplit::RealFileSystem(),
+                               formsplit::RealRegistry(), formsplit::RealHostProcesses()};
+  // Files still open are written out and closed while the error unwinds to
+  // here, before the report is made.
+  try {
+    return formsplit::RunDriver(formsplit::FirstArgument(argc, argv), services);
+  } catch (const formsplit::RunError& error) {
+    return StopWithReport(error, *lookup.console);
+  } catch (const std::bad_alloc&) {
+    return StopWithReport(formsplit::RunError("EOUTOFMEMORY", "Out of memory"), *lookup.console);
+  }
+}

@@ -1,0 +1,27 @@
+// The run from the argument to the hand-off: the tool's whole control flow.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "handoff/host_process.h"
+#include "handoff/registry.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace formsplit {
+
+// Everything outside the process that a run uses.
+struct Services {
+  Console& console;
+  FileSystem& files;
+  Registry& registry;
+  HostProcesses& processes;
+};
+
+// Shows the usage text without an argument, else splits the batch it names
+// and hands the parts to the host. Gives the exit status (see exit_status.h);
+// a failed file operation or registry read raises a RunError.
+int RunDriver(const std::optional<std::string>& argument, Services& services);
+
+}  // namespace formsplit

@@ -1,0 +1,32 @@
+// The console the tool talks to a person on. Its messages are code page 852
+// text and reach the console even when standard output is redirected.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace formsplit {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Writes code page 852 text and a line end at the cursor.
+  virtual void WriteLine(std::string_view cp852Text) = 0;
+  // Blanks the whole screen buffer, not only the visible part, and puts the
+  // cursor on the top-left cell.
+  virtual void Clear() = 0;
+};
+
+// The process's console, or, when there is none, why not.
+struct ConsoleLookup {
+  std::unique_ptr<Console> console;
+  std::string failure;  // "No way to get the console handle" and the like
+};
+
+// Looks the console up without changing anything on the screen: through
+// standard output first, otherwise the console device itself.
+ConsoleLookup OpenConsole();
+
+}  // namespace formsplit

@@ -1,0 +1,141 @@
+// Files on POSIX. Exclusive use is an advisory lock (flock) taken right after
+// opening, so that a file held by another program is refused without being
+// touched; an existing file is emptied only once the lock is ours.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "platform/posix/descriptor.h"
+#include "platform/file_system.h"
+#include "report/io_error.h"
+
+namespace formsplit {
+namespace {
+
+// Whether the folder that would hold `name` exists, which tells a missing
+// file from a missing folder on its path.
+bool ParentFolderExists(const std::string& name) {
+  const std::string::size_type slash = name.find_last_of('/');
+  if (slash == std::string::npos) return true;
+  const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The one table from system error codes to I/O error numbers.
+[[noreturn]] void RaiseFor(int error, const std::string& name) {
+  switch (error) {
+    case ENOENT:
+      throw io_error::Failure(ParentFolderExists(name) ? io_error::kFileNotFound
+                                                       : io_error::kInvalidFilename);
+    case ENOTDIR: throw io_error::Failure(io_error::kInvalidFilename);
+    // All five are "Access denied"; the cause keeps apart what a person must
+    // do about each.
+    case EACCES:
+    case EPERM:
+    case EROFS: throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission);
+    case EWOULDBLOCK:
+      throw io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram);
+    case EISDIR: throw io_error::Failure(io_error::kAccessDenied);
+    case EMFILE:
+    case ENFILE: throw io_error::Failure(io_error::kTooManyOpenFiles);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: throw io_error::Failure(io_error::kDiskFull);
+    default: throw io_error::UnlistedFailure(error);
+  }
+}
+
+class PosixFile final : public File {
+ public:
+  PosixFile(UniqueDescriptor descriptor, std::string name)
+      : descriptor_(std::move(descriptor)), name_(std::move(name)) {}
+
+  std::size_t Read(char* into, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = ::read(descriptor_.get(), into, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) RaiseFor(errno, name_);
+    }
+  }
+
+  void Write(const char* bytes, std::size_t size) override {
+    if (!WriteAll(descriptor_.get(), std::string_view(bytes, size))) RaiseFor(errno, name_);
+  }
+
+  int Descriptor() const { return descriptor_.get(); }
+
+  void Close() override {
+    // Closed once, even when close reports a failure.
+    if (::close(descriptor_.release()) != 0 && errno != EINTR) RaiseFor(errno, name_);
+  }
+
+ private:
+  UniqueDescriptor descriptor_;
+  std::string name_;
+};
+
+// Takes the file's lock or closes it and raises "Access denied".
+std::unique_ptr<PosixFile> Lock(UniqueDescriptor descriptor, const std::string& name) {
+  const int locked = descriptor.get();
+  auto file = std::make_unique<PosixFile>(std::move(descriptor), name);
+  if (::flock(locked, LOCK_EX | LOCK_NB) != 0) RaiseFor(errno, name);
+  return file;
+}
+
+UniqueDescriptor OpenOrRaise(const std::string& name, int flags) {
+  UniqueDescriptor descriptor(::open(name.c_str(), flags | O_CLOEXEC, 0666));
+  if (!descriptor) RaiseFor(errno, name);
+  return descriptor;
+}
+
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, whose default
+// action ends the process on the spot: no report, and the buffers of the open
+// files lost. With the signal caught the write fails with EFBIG instead, which
+// is "Disk Full". Unlike an ignored signal, a handler is not passed on to the
+// host.
+void OnFileTooLarge(int /*signal*/) {}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<File> OpenForReading(const std::string& name) override {
+    return Lock(OpenOrRaise(name, O_RDONLY), name);
+  }
+
+  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
+    // A new file needs no emptying, so the common case costs no extra call.
+    UniqueDescriptor fresh(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fresh) return Lock(std::move(fresh), name);
+    if (errno != EEXIST) RaiseFor(errno, name);
+    std::unique_ptr<PosixFile> file = Lock(OpenOrRaise(name, O_WRONLY), name);
+    if (::ftruncate(file->Descriptor(), 0) != 0) RaiseFor(errno, name);
+    return file;
+  }
+};
+
+}  // namespace
+
+// Names here compare with regard to case: the argument names the batch.
+std::string BatchFileName(const std::string& argument, const std::string& /*stem*/) {
+  return argument;
+}
+
+void ReportFileSizeLimitAsDiskFull() {
+  struct sigaction action {};
+  action.sa_handler = OnFileTooLarge;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem files;
+  return files;
+}
+
+}  // namespace formsplit

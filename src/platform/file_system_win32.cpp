@@ -1,0 +1,108 @@
+// Files on Windows. Exclusive use is the share mode 0 of CreateFile: a file
+// that another program holds is refused with a sharing violation before
+// anything, CREATE_ALWAYS's emptying included, happens to it. Names of any
+// length: see long_path_win32.h.
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/long_path_calls.h"
+#include "report/io_error.h"
+
+namespace formsplit {
+namespace {
+
+// The one table from system error codes to I/O error numbers.
+int IoErrorNumber(DWORD code) {
+  constexpr DWORD kFirstDeviceError = ERROR_WRITE_PROTECT;  // 19
+  constexpr DWORD kLastDeviceError = ERROR_GEN_FAILURE;     // 31
+  constexpr DWORD kDeviceErrorNumbers = 150;                // 19 is reported as 150
+  if (code >= kFirstDeviceError && code <= kLastDeviceError) {
+    return static_cast<int>(code - kFirstDeviceError + kDeviceErrorNumbers);
+  }
+  switch (code) {
+    case ERROR_SHARING_VIOLATION: return io_error::kAccessDenied;
+    // A full disk says so rather than showing a bare system code.
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return io_error::kDiskFull;
+    default: return static_cast<int>(code);
+  }
+}
+
+// Both are "Access denied"; the cause keeps apart what a person must do
+// about each.
+FailureCause CauseOf(DWORD code) {
+  switch (code) {
+    case ERROR_SHARING_VIOLATION: return FailureCause::kHeldByAnotherProgram;
+    case ERROR_ACCESS_DENIED: return FailureCause::kNoPermission;
+    default: return FailureCause::kUnknown;
+  }
+}
+
+[[noreturn]] void RaiseLastError() {
+  const DWORD code = GetLastError();
+  throw io_error::Failure(IoErrorNumber(code), CauseOf(code));
+}
+
+class Win32File final : public File {
+ public:
+  explicit Win32File(UniqueHandle handle) : handle_(std::move(handle)) {}
+
+  std::size_t Read(char* into, std::size_t size) override {
+    DWORD got = 0;
+    if (!ReadFile(handle_.get(), into, DwordChunk(size), &got, nullptr)) RaiseLastError();
+    return got;
+  }
+
+  void Write(const char* bytes, std::size_t size) override {
+    if (!WriteAll(handle_.get(), std::string_view(bytes, size))) RaiseLastError();
+  }
+
+  void Close() override {
+    if (!CloseHandle(handle_.release())) RaiseLastError();
+  }
+
+ private:
+  UniqueHandle handle_;
+};
+
+std::unique_ptr<File> OpenOrRaise(std::string name, DWORD access, DWORD disposition) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  const HANDLE handle = CreateFileOfAnyLength(name, access, /*shareMode=*/0, disposition);
+  if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+  return std::make_unique<Win32File>(UniqueHandle(handle));
+}
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<File> OpenForReading(const std::string& name) override {
+    return OpenOrRaise(name, GENERIC_READ, OPEN_EXISTING);
+  }
+
+  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
+    return OpenOrRaise(name, GENERIC_WRITE, CREATE_ALWAYS);
+  }
+};
+
+}  // namespace
+
+// Windows compares names without regard to case, so the stem with ".Xml" is
+// the argument's own file, whatever case its extension was given in.
+std::string BatchFileName(const std::string& /*argument*/, const std::string& stem) {
+  return stem + ".Xml";
+}
+
+// A full disk is the only way a Windows write runs out of room.
+void ReportFileSizeLimitAsDiskFull() {}
+
+FileSystem& RealFileSystem() {
+  static Win32FileSystem files;
+  return files;
+}
+
+}  // namespace formsplit

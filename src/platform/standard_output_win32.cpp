@@ -1,0 +1,20 @@
+// Standard output is written through its handle with no C runtime in between,
+// so no text mode turns the report's CR LF into CR CR LF.
+#include <windows.h>
+
+#include "platform/win32/handle.h"
+#include "platform/standard_output.h"
+
+namespace formsplit {
+
+void WriteToStandardOutput(std::string_view bytes) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
+  WriteAll(output, bytes);
+}
+
+bool StandardOutputIsCharacterDevice() {
+  return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
+}
+
+}  // namespace formsplit

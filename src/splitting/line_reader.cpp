@@ -1,0 +1,95 @@
+#include "splitting/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace formsplit {
+namespace {
+
+constexpr char kCtrlZ = '\x1a';
+
+}  // namespace
+
+LineReader::LineReader(std::unique_ptr<File> file, std::size_t blockSize)
+    : file_(std::move(file)), blockSize_(blockSize), buffer_(blockSize) {}
+
+std::size_t LineReader::Find(char byte, NextByte& next, std::size_t from) {
+  if (next.at >= from && next.at < next.scannedTo) return next.at;
+  const std::size_t start = next.at == next.scannedTo ? std::max(from, next.scannedTo) : from;
+  const char* data = buffer_.Data();
+  const void* found = start < end_ ? std::memchr(data + start, byte, end_ - start) : nullptr;
+  next.scannedTo = end_;
+  next.at =
+      found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : end_;
+  return next.at;
+}
+
+std::size_t LineReader::FindLineEnd(std::size_t from) {
+  return std::min(Find('\r', nextCr_, from), Find('\n', nextLf_, from));
+}
+
+bool LineReader::ReadMore() {
+  if (fileEnded_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.Data(), buffer_.Data() + begin_, end_ - begin_);
+    for (NextByte* next : {&nextCr_, &nextLf_}) {
+      next->at = next->at > begin_ ? next->at - begin_ : 0;
+      next->scannedTo = next->scannedTo > begin_ ? next->scannedTo - begin_ : 0;
+    }
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.Capacity()) buffer_.Resize(buffer_.Capacity() * 2);
+  // Reading at most one block at a time keeps a grown buffer from being
+  // filled far past the long line that needed it.
+  const std::size_t room = std::min(buffer_.Capacity() - end_, std::max(blockSize_, end_ / 8));
+  const std::size_t got = file_->Read(buffer_.Data() + end_, room);
+  if (got == 0) fileEnded_ = true;
+  end_ += got;
+  return got > 0;
+}
+
+bool LineReader::AtEndOfInput() {
+  if (inputEnded_) return true;
+  if (begin_ == end_ && !ReadMore()) inputEnded_ = true;
+  if (lfMayFollowCr_ && !inputEnded_) {
+    lfMayFollowCr_ = false;
+    if (buffer_.Data()[begin_] == '\n') ++begin_;
+    return AtEndOfInput();
+  }
+  if (!inputEnded_ && buffer_.Data()[begin_] == kCtrlZ) inputEnded_ = true;
+  return inputEnded_;
+}
+
+bool LineReader::ReadLine(std::string_view& line) {
+  if (AtEndOfInput()) return false;
+  std::size_t searchFrom = begin_;
+  std::size_t lineEnd = FindLineEnd(searchFrom);
+  while (lineEnd == end_) {
+    const std::size_t scanned = end_ - begin_;
+    if (!ReadMore()) {
+      lineEnd = end_;  // ReadMore may have moved the bytes
+      break;
+    }
+    searchFrom = begin_ + scanned;
+    lineEnd = FindLineEnd(searchFrom);
+  }
+  const char* data = buffer_.Data();
+  line = std::string_view(data + begin_, lineEnd - begin_);
+  begin_ = lineEnd;
+  if (lineEnd == end_) return true;  // the last line, without a line end
+  ++begin_;
+  if (data[lineEnd] == '\r') {
+    if (begin_ < end_) {
+      if (data[begin_] == '\n') ++begin_;
+    } else {
+      lfMayFollowCr_ = true;
+    }
+  }
+  return true;
+}
+
+void LineReader::Close() { file_->Close(); }
+
+}  // namespace formsplit

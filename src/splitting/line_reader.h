@@ -1,0 +1,56 @@
+// Cuts a file into text lines.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "splitting/byte_buffer.h"
+#include "platform/file_system.h"
+
+namespace formsplit {
+
+// A line ends at LF, at CR, or at CR LF, also when CR and LF arrive in
+// separate reads; LF CR is two line ends. A last line without a line end is
+// still a line; an empty file has none. Ctrl-Z met at the start of a line ends
+// the input; anywhere else it is an ordinary byte. Lines of any length come
+// whole.
+class LineReader {
+ public:
+  explicit LineReader(std::unique_ptr<File> file, std::size_t blockSize = kBlockSize);
+
+  // The next line without its line end, valid until the next call; false at
+  // the end of the input.
+  bool ReadLine(std::string_view& line);
+
+  void Close();
+
+ private:
+  // Where the next CR or LF at or after `from` is, or end_ if none is there.
+  std::size_t FindLineEnd(std::size_t from);
+  // Moves the unread bytes to the front, grows the buffer when they fill it,
+  // and reads more; false at the end of the file.
+  bool ReadMore();
+  bool AtEndOfInput();
+
+  // The cached position of the next occurrence of one byte, so that a line
+  // end search never scans the same bytes twice.
+  struct NextByte {
+    std::size_t at = 0;         // position found, or equal to scannedTo when none
+    std::size_t scannedTo = 0;  // bytes before this were searched
+  };
+  std::size_t Find(char byte, NextByte& next, std::size_t from);
+
+  std::unique_ptr<File> file_;
+  std::size_t blockSize_;
+  ByteBuffer buffer_;
+  std::size_t begin_ = 0;  // first unread byte
+  std::size_t end_ = 0;    // end of the bytes read
+  bool fileEnded_ = false;
+  bool inputEnded_ = false;
+  bool lfMayFollowCr_ = false;  // the last line ended in a CR at the end of a read
+  NextByte nextCr_;
+  NextByte nextLf_;
+};
+
+}  // namespace formsplit

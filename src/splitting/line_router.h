@@ -1,0 +1,61 @@
+// The heart of the split: routes each line of a batch, cut at its tags, into
+// the header table, into a form file, or nowhere.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "splitting/line_writer.h"
+#include "platform/file_system.h"
+
+namespace formsplit {
+
+constexpr std::size_t kHeaderLines = 5;
+
+// The header table: the lines before the forms, repeated at the top of every
+// form file.
+using HeaderTable = std::array<std::string, kHeaderLines>;
+
+// Form files are named stem + the form's number, zero-filled to at least four
+// digits, + ".Xml"; each is also named, as one line, in the list file. Every
+// form file gets the header lines, the form's own lines, and a closing
+// "</nyomtatvanyok>".
+class LineRouter {
+ public:
+  LineRouter(FileSystem& files, LineWriter& list, std::string stem);
+
+  // Routes one line of the batch. A line that holds several tags is cut at
+  // them, and each piece goes on as a line of its own.
+  void ProcessLine(std::string_view line);
+
+  // At the end of the batch: a form still open is closed as it stands, so
+  // that no byte of it is lost and no lock stays on it.
+  void Finish();
+
+ private:
+  void AddHeaderLine(std::string_view line);
+  void PassLine(std::string_view line);
+  void OpenForm(std::string_view piece);
+  void CloseForm(std::string_view piece);
+  void CloseFormFile();
+
+  FileSystem& files_;
+  LineWriter& list_;
+  const std::string stem_;
+
+  bool collectingHeader_ = true;
+  bool skipping_ = false;
+  std::size_t headerCount_ = 0;
+  HeaderTable header_;
+  std::uint64_t formCounter_ = 0;
+  std::optional<LineWriter> form_;
+};
+
+// The name of form file number `formNumber`.
+std::string FormFileName(const std::string& stem, std::uint64_t formNumber);
+
+}  // namespace formsplit

@@ -1,0 +1,61 @@
+#include "splitting/named_files.h"
+
+#include <utility>
+
+#include "report/run_error.h"
+
+namespace formsplit {
+namespace {
+
+template <typename Operation>
+auto NamingFailures(const std::string& name, FileUse use, Operation operation) {
+  try {
+    return operation();
+  } catch (RunError& error) {
+    FailureContext& context = error.Context();
+    context.fileName = name;
+    context.fileUse = use;
+    throw;
+  }
+}
+
+class NamedFile final : public File {
+ public:
+  NamedFile(std::unique_ptr<File> file, const std::string& name, FileUse use)
+      : file_(std::move(file)), name_(name), use_(use) {}
+
+  std::size_t Read(char* into, std::size_t size) override {
+    return NamingFailures(name_, use_, [&] { return file_->Read(into, size); });
+  }
+  void Write(const char* bytes, std::size_t size) override {
+    NamingFailures(name_, use_, [&] { file_->Write(bytes, size); });
+  }
+  void Close() override {
+    NamingFailures(name_, use_, [&] { file_->Close(); });
+  }
+
+ private:
+  std::unique_ptr<File> file_;
+  std::string name_;
+  FileUse use_;
+};
+
+std::unique_ptr<File> Named(std::unique_ptr<File> file, const std::string& name, FileUse use) {
+  return std::make_unique<NamedFile>(std::move(file), name, use);
+}
+
+}  // namespace
+
+std::unique_ptr<File> NamedFiles::OpenForReading(const std::string& name) {
+  return NamingFailures(name, FileUse::kReading, [&] {
+    return Named(files_.OpenForReading(name), name, FileUse::kReading);
+  });
+}
+
+std::unique_ptr<File> NamedFiles::CreateForWriting(const std::string& name) {
+  return NamingFailures(name, FileUse::kWriting, [&] {
+    return Named(files_.CreateForWriting(name), name, FileUse::kWriting);
+  });
+}
+
+}  // namespace formsplit

@@ -1,0 +1,40 @@
+// Runs the whole tool on a batch held in memory, with fakes for everything
+// the run touches, and keeps what it left behind.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+#include "support/memory_file_system.h"
+#include "support/split_run.h"
+
+namespace formsplit::testing {
+
+struct ToolRun {
+  MemoryFileSystem files;
+  RecordingConsole console;
+  FakeRegistry registry;
+  FakeHostProcesses processes;
+
+  std::optional<int> status;         // set when the run ended normally
+  std::optional<std::string> error;  // "CLASS : message" when it stopped on an error
+  std::vector<std::string> hint;     // then the hint for the console, as UTF-8
+
+  // Stores the batch under the name the driver opens for `argument`, runs the
+  // driver and records how it ended.
+  void Run(const std::string& argument, const std::string& batch);
+  void Run(const std::optional<std::string>& argument);
+  // The same through `other` in place of `files`: a file system that wraps
+  // them, say.
+  void RunThrough(FileSystem& other, const std::optional<std::string>& argument);
+
+  std::map<std::string, std::string> Written() const { return WrittenBesides(files, batchName_); }
+
+ private:
+  std::string batchName_;
+};
+
+}  // namespace formsplit::testing
