@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "handoff/messages.h"
 #include "app/messages.h"
+#include "handoff/messages.h"
 
 namespace formsplit {
 namespace {

@@ -41,8 +41,9 @@ TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
     ASSERT_EQ(launch.processes.runs.size(), 1u);
     EXPECT_EQ(launch.processes.runs[0].listPath, "d:\\in\\all.Txt");
     EXPECT_EQ(launch.console.lines,
-              (std::vector<std::string>{
-                  "<clear>", "", "", std::string(handoff::messages::kQuitHostToContinue), "", "<clear>"}));
+              (std::vector<std::string>{"<clear>", "", "",
+                                        std::string(handoff::messages::kQuitHostToContinue), "",
+                                        "<clear>"}));
     EXPECT_TRUE(launch.registry.openKeys.empty());
   }
 }

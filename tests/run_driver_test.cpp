@@ -92,10 +92,10 @@ TEST(RunDriver, ExitStatusTellsHowTheHandOffEnded) {
     std::optional<std::uint32_t> hostExitCode;  // nothing: the host would not start
     int status;
   };
-  for (const Case& c : {Case{"host not found", false, 0, 2}, Case{"would not start", true, {}, 0},
-                        Case{"host's status", true, 7, 7},
-                        Case{"low eight bits of its code", true, 261, 5},
-                        Case{"every bit set", true, 0xFFFFFFFFu, 255}}) {
+  for (const Case& c :
+       {Case{"host not found", false, 0, 2}, Case{"would not start", true, {}, 0},
+        Case{"host's status", true, 7, 7}, Case{"low eight bits of its code", true, 261, 5},
+        Case{"every bit set", true, 0xFFFFFFFFu, 255}}) {
     ToolRun run;
     if (c.registered) RegisterHost(run);
     run.processes.exitCode = c.hostExitCode;

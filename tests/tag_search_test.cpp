@@ -13,32 +13,32 @@ struct TagCase {
   std::size_t position;
 };
 
-constexpr TagKind S = TagKind::kStart;
-constexpr TagKind E = TagKind::kEnd;
+constexpr TagKind kStart = TagKind::kStart;
+constexpr TagKind kEnd = TagKind::kEnd;
 constexpr TagElement kRoot = TagElement::kRoot;
 constexpr TagElement kPelk = TagElement::kPelk;
 constexpr TagElement kForm = TagElement::kForm;
 
 const TagCase kTagCases[] = {
-    {"<nyomtatvanyok xmlns='x'>", true, S, kRoot, 0},
-    {"<NyomTatvany>", true, S, kForm, 0},
-    {"  <PELK>", true, S, kPelk, 2},
-    {"x</Pelk>y", true, E, kPelk, 1},
-    {"<b>3</b></nyomtatvany>", true, E, kForm, 8},
-    {"</NYOMTATVANYOK>", true, E, kRoot, 0},
-    {"</nyomtatvanyok junk", true, E, kRoot, 0},
-    {"<nyomtatvany id='1'>", false, S, kForm, 0},
-    {"<nyomtatvany >", false, S, kForm, 0},
-    {"<nyomtatvanyinformacio>", false, S, kForm, 0},
-    {"<pelkx>", false, S, kPelk, 0},
-    {"<b>no tags here</b>", false, S, kForm, 0},
-    {"<", false, S, kForm, 0},
-    {"", false, S, kForm, 0},
+    {"<nyomtatvanyok xmlns='x'>", true, kStart, kRoot, 0},
+    {"<NyomTatvany>", true, kStart, kForm, 0},
+    {"  <PELK>", true, kStart, kPelk, 2},
+    {"x</Pelk>y", true, kEnd, kPelk, 1},
+    {"<b>3</b></nyomtatvany>", true, kEnd, kForm, 8},
+    {"</NYOMTATVANYOK>", true, kEnd, kRoot, 0},
+    {"</nyomtatvanyok junk", true, kEnd, kRoot, 0},
+    {"<nyomtatvany id='1'>", false, kStart, kForm, 0},
+    {"<nyomtatvany >", false, kStart, kForm, 0},
+    {"<nyomtatvanyinformacio>", false, kStart, kForm, 0},
+    {"<pelkx>", false, kStart, kPelk, 0},
+    {"<b>no tags here</b>", false, kStart, kForm, 0},
+    {"<", false, kStart, kForm, 0},
+    {"", false, kStart, kForm, 0},
     // The earliest tag wins, whichever kind it is.
-    {"</nyomtatvany><nyomtatvany>", true, E, kForm, 0},
-    {"a<pelk></nyomtatvanyok>", true, S, kPelk, 1},
+    {"</nyomtatvany><nyomtatvany>", true, kEnd, kForm, 0},
+    {"a<pelk></nyomtatvanyok>", true, kStart, kPelk, 1},
     // Only a to z are upper-cased: an accented byte never matches a letter.
-    {"<nyomtatv\xA0nyok>", false, S, kForm, 0},
+    {"<nyomtatv\xA0nyok>", false, kStart, kForm, 0},
 };
 
 TEST(TagSearch, FindsTheEarliestTagInAnyCase) {

@@ -4,16 +4,16 @@
 #include <new>
 #include <string>
 
-#include "handoff/host_process.h"
-#include "handoff/registry.h"
 #include "app/exit_status.h"
 #include "app/failure_hint.h"
+#include "app/run_driver.h"
+#include "handoff/host_process.h"
+#include "handoff/registry.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/standard_output.h"
 #include "report/run_error.h"
-#include "app/run_driver.h"
 
 namespace {
 

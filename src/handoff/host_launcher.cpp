@@ -26,7 +26,7 @@ std::string ReadHostFolder(Registry& registry) {
 }  // namespace
 
 HostRun LaunchHost(const std::string& listPath, Console& console, Registry& registry,
-               HostProcesses& processes) {
+                   HostProcesses& processes) {
   const std::string folder = ReadHostFolder(registry);
   if (folder.empty()) return {};
   // The folder is recorded with its closing separator.

@@ -25,6 +25,6 @@ struct HostRun {
 // quit, runs the host on the list file and waits for it. A registry value
 // that can't be read raises a RunError.
 HostRun LaunchHost(const std::string& listPath, Console& console, Registry& registry,
-               HostProcesses& processes);
+                   HostProcesses& processes);
 
 }  // namespace formsplit

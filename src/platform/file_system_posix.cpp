@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/posix/descriptor.h"
 #include "platform/file_system.h"
+#include "platform/posix/descriptor.h"
 #include "report/io_error.h"
 
 namespace formsplit {

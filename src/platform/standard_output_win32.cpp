@@ -2,8 +2,8 @@
 // so no text mode turns the report's CR LF into CR CR LF.
 #include <windows.h>
 
-#include "platform/win32/handle.h"
 #include "platform/standard_output.h"
+#include "platform/win32/handle.h"
 
 namespace formsplit {
 

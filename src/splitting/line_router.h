@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "splitting/line_writer.h"
 #include "platform/file_system.h"
+#include "splitting/line_writer.h"
 
 namespace formsplit {
 

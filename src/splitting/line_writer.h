@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "splitting/byte_buffer.h"
 #include "platform/file_system.h"
+#include "splitting/byte_buffer.h"
 
 namespace formsplit {
 

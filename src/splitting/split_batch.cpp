@@ -47,7 +47,7 @@ bool HasXmlExtension(std::string_view argument) {
 
 std::string SplitBatch(const std::string& argument, FileSystem& files) {
   const std::string stem = argument.substr(0, argument.size() - kExtension.size());
-  const std::string listPath = stem + ".Txt";
+  std::string listPath = stem + ".Txt";
   NamedFiles named(files);
   const std::string batchName = BatchFileName(argument, stem);
   LineReader batch(named.OpenForReading(batchName));

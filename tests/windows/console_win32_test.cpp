@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp852.h"
 #include "platform/standard_output.h"
 #include "support/scratch_folder.h"
 

@@ -1,0 +1,21 @@
+# Sourced by the scripts: each says what it needs before it starts, and stops
+# with the Debian packages that are missing, which tools/install-deps installs.
+#   need CHECK PACKAGE   CHECK is a command on the PATH, or a file's full path
+#   need_all             stops the script if anything was missing
+missing_packages=()
+
+need() {
+  if [[ $1 == /* ]]; then
+    [ -e "$1" ] && return 0
+  else
+    command -v "$1" >/dev/null && return 0
+  fi
+  missing_packages+=("$2")
+}
+
+need_all() {
+  [ ${#missing_packages[@]} -eq 0 ] && return 0
+  echo "$(basename "$0"): missing Debian packages: ${missing_packages[*]}" >&2
+  echo "  tools/install-deps installs them (as root)" >&2
+  exit 1
+}
