@@ -12,9 +12,10 @@ if(NOT WIN32)
   return()
 endif()
 
+# The compilers' option only: windres takes no such option.
 add_compile_options(
-  -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-  -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+  $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>)
 if(MINGW)
   add_link_options(LINKER:--no-insert-timestamp)
 endif()
