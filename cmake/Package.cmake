@@ -4,7 +4,8 @@
 #   cpack (Windows build)              the release ZIP, see tools/package: one
 #                                      folder formsplit-VERSION-win64/ with the
 #                                      program, its Hungarian guide, an example
-#                                      batch script, LICENSE and README.md
+#                                      batch script, LICENSE and a README.md
+#                                      for the people who unpack it
 install(TARGETS formsplit RUNTIME DESTINATION bin)
 
 if(NOT WIN32)
@@ -22,12 +23,14 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/formsplit.rc PROPERTIES
   OBJECT_DEPENDS ${FORMSPLIT_MANIFEST})
 target_sources(formsplit PRIVATE $<TARGET_OBJECTS:formsplit_resources>)
 
-# The release package holds the component "release" only, laid out flat.
+# The release package holds the component "release" only, laid out flat. Its
+# README.md is written for the people who unpack it, not the developers'.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.release.md.in README.md @ONLY)
 set(release_files
   ${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt
   ${PROJECT_SOURCE_DIR}/packaging/windows/pelda.cmd
   ${PROJECT_SOURCE_DIR}/LICENSE
-  ${PROJECT_SOURCE_DIR}/README.md)
+  ${CMAKE_CURRENT_BINARY_DIR}/README.md)
 install(TARGETS formsplit RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(FILES ${release_files} DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 

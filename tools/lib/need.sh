@@ -1,7 +1,8 @@
 # Sourced by the scripts: each says what it needs before it starts, and stops
 # with the Debian packages that are missing, which tools/install-deps installs.
-#   need CHECK PACKAGE   CHECK is a command on the PATH, or a file's full path
-#   need_all             stops the script if anything was missing
+#   need CHECK PACKAGE     CHECK is a command on the PATH, or a file's full path
+#   need_each CHECK:PACKAGE...   the same for each pair, then need_all
+#   need_all               stops the script if anything was missing
 missing_packages=()
 
 need() {
@@ -18,4 +19,10 @@ need_all() {
   echo "$(basename "$0"): missing Debian packages: ${missing_packages[*]}" >&2
   echo "  tools/install-deps installs them (as root)" >&2
   exit 1
+}
+
+need_each() {
+  local pair
+  for pair in "$@"; do need "${pair%%:*}" "${pair#*:}"; done
+  need_all
 }
