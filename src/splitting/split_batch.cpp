@@ -66,8 +66,7 @@ bool HasXmlExtension(std::string_view argument) {
          StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
 }
 
-CutBatch SplitBatch(const std::string& argument, FileSystem& files,
-                    Interruptions& interruptions) {
+CutBatch SplitBatch(const std::string& argument, FileSystem& files, Interruptions& interruptions) {
   const std::string stem = argument.substr(0, argument.size() - kExtension.size());
   std::string listPath = stem + ".Txt";
   NamedFiles named(files);

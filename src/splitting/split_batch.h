@@ -28,7 +28,6 @@ struct CutBatch {
 // line of the batch. A request to end, asked for before each block of the
 // batch is read, raises RunInterrupted the same way: the form in progress and
 // the list are written out and closed, and the list names every form file.
-CutBatch SplitBatch(const std::string& argument, FileSystem& files,
-                    Interruptions& interruptions);
+CutBatch SplitBatch(const std::string& argument, FileSystem& files, Interruptions& interruptions);
 
 }  // namespace formsplit

@@ -335,7 +335,7 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
   const struct {
     const char* name;
     Ending ending;
-    bool onNative;   // the case exists there
+    bool onNative;  // the case exists there
     bool onWindows;
     int status;
     std::string report;              // class and message, as a pattern; empty: none expected
@@ -374,11 +374,23 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
        EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
        {"\"SetupPath\"", "nem szöveg"},
        2},
-      {"batch named like a device", Ending::kBatchIsDevice, false, true, 217,
-       "EINOUTERROR : Access denied", {" nul.Xml ", "nem közönséges fájl"}, 0},
+      {"batch named like a device",
+       Ending::kBatchIsDevice,
+       false,
+       true,
+       217,
+       "EINOUTERROR : Access denied",
+       {" nul.Xml ", "nem közönséges fájl"},
+       0},
       {"Ctrl+C amid the cut", Ending::kCtrlC, true, true, endedByCtrlC, "", {interrupted}, 10},
-      {"SIGTERM amid the cut", Ending::kTerminated, true, false,
-       128 + SIGTERM, "", {interrupted}, 10},
+      {"SIGTERM amid the cut",
+       Ending::kTerminated,
+       true,
+       false,
+       128 + SIGTERM,
+       "",
+       {interrupted},
+       10},
   };
   std::string manyForms = "<nyomtatvanyok>\r\n";
   for (int form = 0; form < 100000; ++form) manyForms += "<nyomtatvany>\r\nx\r\n</nyomtatvany>\r\n";
@@ -400,8 +412,8 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
       case Ending::kSecondRunWhileHostWorks:
         host.waitFor = folder / "go";
         WriteFile(folder / "all.xml", batch);
-        firstRun = std::thread(
-            [&] { first = runner_->Run({argument}, folder.Path(), output, host, {}); });
+        firstRun =
+            std::thread([&] { first = runner_->Run({argument}, folder.Path(), output, host, {}); });
         for (int waited = 0; waited < 6000 && !ReadFile(host.recordFile).ends_with("waiting\n");
              ++waited) {
           std::this_thread::sleep_for(std::chrono::milliseconds(10));

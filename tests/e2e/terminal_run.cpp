@@ -99,8 +99,7 @@ std::string Drain(int descriptor, pid_t child, const Interruption& interruption 
 
 ProgramRun RunProgram(const std::vector<std::string>& command,
                       const std::map<std::string, std::string>& environment,
-                      const std::string& folder, Output output,
-                      const Interruption& interruption) {
+                      const std::string& folder, Output output, const Interruption& interruption) {
   ProgramRun run;
   ScratchFolder capture;
   const bool toFile = output == Output::kFile || output == Output::kNoTerminal;
