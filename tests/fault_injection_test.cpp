@@ -317,7 +317,7 @@ void FaultInjection::ExpectStopsAndKeepsWhatWasWritten(std::size_t failAt, int f
   // The batch is held until the host has ended, so its close alone comes
   // after the host.
   const bool batchClose =
-      failed.operation == FileOperation::kClose && failed.name.ends_with(".xml");
+      failed.operation == FileOperation::kClose && failed.name == Case().BatchName();
   EXPECT_EQ(run.hostRuns, batchClose ? 1u : 0u);
 
   // Whatever is on disk is a beginning of what the fault-free run leaves, and
