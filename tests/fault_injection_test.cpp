@@ -314,7 +314,11 @@ void FaultInjection::ExpectStopsAndKeepsWhatWasWritten(std::size_t failAt, int f
                << Short(failed.name));
   EXPECT_EQ(run.error, report);
   EXPECT_FALSE(run.status);
-  EXPECT_EQ(run.hostRuns, 0u);
+  // The batch is held until the host has ended, so its close alone comes
+  // after the host.
+  const bool batchClose =
+      failed.operation == FileOperation::kClose && failed.name == Case().BatchName();
+  EXPECT_EQ(run.hostRuns, batchClose ? 1u : 0u);
 
   // Whatever is on disk is a beginning of what the fault-free run leaves, and
   // holds all that was stored before the fault.

@@ -20,7 +20,7 @@ std::vector<std::string> ReadAllLines(const std::string& contents, std::size_t r
   std::vector<std::string> lines;
   std::string_view line;
   while (reader.ReadLine(line)) lines.emplace_back(line);
-  reader.Close();
+  reader.ReleaseFile()->Close();
   return lines;
 }
 

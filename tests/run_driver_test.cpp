@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "app/exit_status.h"
 #include "app/messages.h"
+#include "platform/file_system.h"
 #include "support/tool_run.h"
 
 namespace formsplit {
@@ -61,13 +67,23 @@ TEST(RunDriver, EmptyStemNamesFilesFromTheExtensionAlone) {
   EXPECT_EQ(run.processes.runs[0].listPath, ".Txt");
 }
 
-// The host starts only after every file of the split is closed.
+// The host starts only after every file of the split is closed but the
+// batch, which is held until the host has ended, and with requests to end
+// left to act as they always have.
 TEST(RunDriver, HandsTheClosedListToTheHost) {
   ToolRun run;
   RegisterHost(run);
   run.processes.exitCode = 7;
+  std::set<std::string> openWhileHostRan;
+  bool interruptionsCaughtWhileHostRan = true;
+  run.processes.whileRunning = [&] {
+    openWhileHostRan = run.files.open;
+    interruptionsCaughtWhileHostRan = run.interruptions.caught;
+  };
   run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
   EXPECT_EQ(run.status, 7);
+  EXPECT_EQ(openWhileHostRan, std::set<std::string>{BatchFileName("in/all.xml", "in/all")});
+  EXPECT_FALSE(interruptionsCaughtWhileHostRan);
   ASSERT_EQ(run.processes.runs.size(), 1u);
   EXPECT_EQ(run.processes.runs[0].executable, "/prg/Pelk.Exe");
   EXPECT_EQ(run.processes.runs[0].listPath, "in/all.Txt");
@@ -83,6 +99,37 @@ TEST(RunDriver, EmptyBatchStillStartsTheHost) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.files.files.at("e.Txt"), "");
   EXPECT_EQ(run.processes.runs.size(), 1u);
+}
+
+// A request to end, whether it arrives amid the cut or just after it, stops
+// the run before the host starts, with every form file created named in the
+// list, and the console is told.
+TEST(RunDriver, RequestToEndStopsTheRunBeforeTheHost) {
+  std::string batch = "<nyomtatvanyok>\r\n";
+  for (int form = 0; form < 50; ++form) batch += "<nyomtatvany>\r\nsome text\r\n</nyomtatvany>\r\n";
+  ToolRun whole;
+  whole.files.SetReadSize(64);
+  whole.Run("b.xml", batch);
+  const int checksOfWholeRun = whole.interruptions.checks;
+  for (const int checksBefore : {3, checksOfWholeRun - 1}) {
+    ToolRun run;
+    RegisterHost(run);
+    run.files.SetReadSize(64);
+    run.interruptions.checksBefore = checksBefore;
+    run.Run("b.xml", batch);
+    EXPECT_TRUE(run.interrupted) << checksBefore;
+    EXPECT_TRUE(run.processes.runs.empty()) << checksBefore;
+    EXPECT_EQ(run.console.lines, std::vector<std::string>{std::string(messages::kInterrupted)});
+    EXPECT_TRUE(run.files.open.empty()) << checksBefore;
+    EXPECT_EQ(run.files.files.at(BatchFileName("b.xml", "b")), batch);
+    std::map<std::string, std::string> formFiles = run.Written();
+    const std::string list = formFiles.at("b.Txt");
+    formFiles.erase("b.Txt");
+    std::string named;
+    for (const auto& [name, text] : formFiles) named += name + "\r\n";
+    EXPECT_EQ(list, named) << checksBefore;
+    EXPECT_EQ(formFiles.size() < 50, checksBefore == 3) << formFiles.size();
+  }
 }
 
 TEST(RunDriver, ExitStatusTellsHowTheHandOffEnded) {

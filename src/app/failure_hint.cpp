@@ -92,6 +92,7 @@ std::vector<std::string> FileFailure(const FailureContext& context, const Slots&
       return {Fill(kHeldByAnotherProgram, slots)};
     case FailureCause::kNoPermission:
       return {Fill(context.fileUse == FileUse::kReading ? kNoRightToRead : kNoRightToWrite, slots)};
+    case FailureCause::kNotOrdinaryFile: return {Fill(kNotOrdinaryFile, slots)};
     default: break;
   }
   switch (context.ioErrorNumber.value_or(0)) {

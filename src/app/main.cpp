@@ -12,6 +12,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
 #include "platform/standard_output.h"
 #include "report/run_error.h"
 
@@ -43,19 +44,23 @@ int StopWithReport(const formsplit::RunError& error, formsplit::Console& console
 
 int main(int argc, char** argv) {
   formsplit::ReportFileSizeLimitAsDiskFull();
+  formsplit::ReportClosedPipeAsWriteFailure();
   formsplit::ConsoleLookup lookup = formsplit::OpenConsole();
   if (!lookup.console) {
     std::fprintf(stderr, "%s\n", lookup.failure.c_str());
     return formsplit::exit_status::kNoConsole;
   }
   formsplit::Services services{*lookup.console, formsplit::RealFileSystem(),
-                               formsplit::RealRegistry(), formsplit::RealHostProcesses()};
+                               formsplit::RealRegistry(), formsplit::RealHostProcesses(),
+                               formsplit::RealInterruptions()};
   // Files still open are written out and closed while the error unwinds to
   // here, before the report is made.
   try {
     return formsplit::RunDriver(formsplit::FirstArgument(argc, argv), services);
   } catch (const formsplit::RunError& error) {
     return StopWithReport(error, *lookup.console);
+  } catch (const formsplit::RunInterrupted&) {
+    formsplit::EndAsInterrupted();
   } catch (const std::bad_alloc&) {
     return StopWithReport(formsplit::RunError("EOUTOFMEMORY", "Out of memory"), *lookup.console);
   }

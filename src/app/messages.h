@@ -24,6 +24,11 @@ constexpr std::array<std::string_view, 6> kUsage{
 // A kiterjesztés nem "xml"!
 constexpr std::string_view kNotXml = "A kiterjeszt\202s nem \"xml\"!";
 
+// A run ended by Ctrl+C or the like before the host started.
+// A futás megszakadt: a Pelk 2006 program nem indult el, az xml fájl változatlan.
+constexpr std::string_view kInterrupted =
+    "A fut\240s megszakadt: a Pelk 2006 program nem indult el, az xml f\240jl v\240ltozatlan.";
+
 // The hint after an error report: what failed and where. Each text is one
 // console line; the names in braces are filled in: {file}, {line} (a line
 // number of the batch), {text}, {number} (the report's error number), {key}
@@ -70,6 +75,12 @@ constexpr std::string_view kNoRightToRead =
 constexpr std::string_view kNoAccess =
     "A(z) {file} f\240jl nem \202rhet\213 el: nincs hozz\240 jog, vagy m\240s program "
     "haszn\240lja.";
+
+// The name is a pipe or a device where the tool needs a file.
+// A(z) {file} nem közönséges fájl (hanem pl. cső vagy eszköz), ezért nem használható.
+constexpr std::string_view kNotOrdinaryFile =
+    "A(z) {file} nem k\224z\224ns\202ges f\240jl (hanem pl. cs\213 vagy eszk\224z), ez\202rt nem "
+    "haszn\240lhat\242.";
 
 // A(z) {file} fájl nem található.
 constexpr std::string_view kFileNotFound = "A(z) {file} f\240jl nem tal\240lhat\242.";

@@ -20,16 +20,37 @@ int StatusOfHandOff(const HostRun& run) {
   return run.exitCode ? exit_status::FromHostCode(*run.exitCode) : exit_status::kDone;
 }
 
+// The cut, during which a request to end stops it in order. Once the cut is
+// done the requests act as before: the host gets them itself.
+CutBatch Cut(const std::string& argument, Services& services) {
+  services.interruptions.Catch();
+  CutBatch cut = SplitBatch(argument, services.files, services.interruptions);
+  services.interruptions.Release();
+  if (services.interruptions.Requested()) throw RunInterrupted();
+  return cut;
+}
+
+CutBatch CutOrSayInterrupted(const std::string& argument, Services& services) {
+  try {
+    return Cut(argument, services);
+  } catch (const RunInterrupted&) {
+    services.console.WriteLine(messages::kInterrupted);
+    throw;
+  }
+}
+
 // Cuts the batch into form files and a list file, then hands the list to the
-// host.
+// host. The batch is held until the host has ended.
 int SplitAndHandOff(const std::string& argument, Services& services) {
   if (!HasXmlExtension(argument)) {
     services.console.WriteLine(messages::kNotXml);
     return exit_status::kDone;
   }
-  const std::string listPath = SplitBatch(argument, services.files);
-  return StatusOfHandOff(
-      LaunchHost(listPath, services.console, services.registry, services.processes));
+  const CutBatch cut = CutOrSayInterrupted(argument, services);
+  const HostRun run =
+      LaunchHost(cut.listPath, services.console, services.registry, services.processes);
+  cut.batch->Close();
+  return StatusOfHandOff(run);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "handoff/registry.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
 
 namespace formsplit {
 
@@ -17,11 +18,14 @@ struct Services {
   FileSystem& files;
   Registry& registry;
   HostProcesses& processes;
+  Interruptions& interruptions;
 };
 
 // Shows the usage text without an argument, else splits the batch it names
 // and hands the parts to the host. Gives the exit status (see exit_status.h);
-// a failed file operation or registry read raises a RunError.
+// a failed file operation or registry read raises a RunError, and a request
+// to end the run before the host starts raises RunInterrupted once the
+// console has been told.
 int RunDriver(const std::optional<std::string>& argument, Services& services);
 
 }  // namespace formsplit

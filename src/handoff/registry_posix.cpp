@@ -47,7 +47,10 @@ class FolderKey final : public RegistryKey {
   explicit FolderKey(UniqueDescriptor folder) : folder_(std::move(folder)) {}
 
   std::string ReadString(const std::string& valueName) override {
-    const UniqueDescriptor value(::openat(folder_.get(), valueName.c_str(), O_RDONLY | O_CLOEXEC));
+    // A pipe or a device as the value would make the opening wait for
+    // another program; it is no string either way.
+    const UniqueDescriptor value(
+        ::openat(folder_.get(), valueName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!value) {
       if (errno == ENOENT || errno == ENOTDIR) throw InvalidRegistryDataType(valueName);
       throw FailedToGetData(valueName);
@@ -55,6 +58,7 @@ class FolderKey final : public RegistryKey {
     struct stat info {};
     if (::fstat(value.get(), &info) != 0) throw FailedToGetData(valueName);
     if (!S_ISREG(info.st_mode)) throw InvalidRegistryDataType(valueName);
+    if (::fcntl(value.get(), F_SETFL, O_RDONLY) != 0) throw FailedToGetData(valueName);
     std::string text;
     char block[4096];
     for (;;) {

@@ -43,6 +43,8 @@ bool ParentFolderExists(const std::string& name) {
     case EWOULDBLOCK:
       throw io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram);
     case EISDIR: throw io_error::Failure(io_error::kAccessDenied);
+    // A pipe that no program reads, or a device that is not there.
+    case ENXIO: throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNotOrdinaryFile);
     case EMFILE:
     case ENFILE: throw io_error::Failure(io_error::kTooManyOpenFiles);
     case ENOSPC:
@@ -102,6 +104,21 @@ UniqueDescriptor OpenOrRaise(const std::string& name, int flags) {
 // host.
 void OnFileTooLarge(int /*signal*/) {}
 
+// Opens a file that may exist as something else than a regular file. Opening
+// a pipe or a device can wait for another program, and writing to one
+// reaches no file, so the opening does not wait and anything but a regular
+// file is refused; a regular file is then used as any other.
+UniqueDescriptor OpenRegularOrRaise(const std::string& name, int flags) {
+  UniqueDescriptor descriptor = OpenOrRaise(name, flags | O_NONBLOCK);
+  struct stat info {};
+  if (::fstat(descriptor.get(), &info) != 0) RaiseFor(errno, name);
+  if (!S_ISREG(info.st_mode)) {
+    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNotOrdinaryFile);
+  }
+  if (::fcntl(descriptor.get(), F_SETFL, flags) != 0) RaiseFor(errno, name);
+  return descriptor;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForReading(const std::string& name) override {
@@ -109,11 +126,12 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
-    // A new file needs no emptying, so the common case costs no extra call.
+    // A new file needs no emptying and is always a regular file, so the
+    // common case costs no extra call.
     UniqueDescriptor fresh(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fresh) return Lock(std::move(fresh), name);
     if (errno != EEXIST) RaiseFor(errno, name);
-    std::unique_ptr<PosixFile> file = Lock(OpenOrRaise(name, O_WRONLY), name);
+    std::unique_ptr<PosixFile> file = Lock(OpenRegularOrRaise(name, O_WRONLY), name);
     if (::ftruncate(file->Descriptor(), 0) != 0) RaiseFor(errno, name);
     return file;
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/win32/handle.h"
@@ -75,7 +76,13 @@ std::unique_ptr<File> OpenOrRaise(std::string name, DWORD access, DWORD disposit
   std::replace(name.begin(), name.end(), '/', '\\');
   const HANDLE handle = CreateFileOfAnyLength(name, access, /*shareMode=*/0, disposition);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
-  return std::make_unique<Win32File>(UniqueHandle(handle));
+  UniqueHandle file(handle);
+  // A reserved name such as "nul.Txt" or "con.Xml" is a device on most
+  // versions of Windows: what is written there reaches no file.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNotOrdinaryFile);
+  }
+  return std::make_unique<Win32File>(std::move(file));
 }
 
 class Win32FileSystem final : public FileSystem {

@@ -17,4 +17,8 @@ bool StandardOutputIsCharacterDevice() {
   return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
 }
 
+// A write to a pipe without a reader fails with an error code and nothing
+// more.
+void ReportClosedPipeAsWriteFailure() {}
+
 }  // namespace formsplit

@@ -17,6 +17,7 @@ enum class FailureCause {
   kUnknown,                  // the number, if any, is all there is
   kHeldByAnotherProgram,     // the platform saw another program's lock on the file
   kNoPermission,             // the platform refused the access itself
+  kNotOrdinaryFile,          // the name is a pipe or a device, not a file on a disk
   kTextOutsideForm,          // text after the header lines with no form open
   kFormEndOutsideForm,       // a form end tag with no form open
   kRegistryValueNotAString,  // missing, or of another type

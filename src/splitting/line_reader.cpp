@@ -90,6 +90,6 @@ bool LineReader::ReadLine(std::string_view& line) {
   return true;
 }
 
-void LineReader::Close() { file_->Close(); }
+std::unique_ptr<File> LineReader::ReleaseFile() { return std::move(file_); }
 
 }  // namespace formsplit

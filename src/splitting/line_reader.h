@@ -23,7 +23,8 @@ class LineReader {
   // the end of the input.
   bool ReadLine(std::string_view& line);
 
-  void Close();
+  // Gives up the file, still open, to the caller.
+  std::unique_ptr<File> ReleaseFile();
 
  private:
   // Where the next CR or LF at or after `from` is, or end_ if none is there.

@@ -1,6 +1,8 @@
 #include "splitting/split_batch.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "report/run_error.h"
 #include "splitting/ascii_case.h"
@@ -27,8 +29,27 @@ void RouteLine(LineRouter& router, std::string_view line, const std::string& bat
   }
 }
 
+// The batch as the cut reads it: before each block a request to end is
+// asked for, which costs the cut one check per block rather than per line.
+class InterruptibleFile final : public File {
+ public:
+  InterruptibleFile(std::unique_ptr<File> file, Interruptions& interruptions)
+      : file_(std::move(file)), interruptions_(interruptions) {}
+
+  std::size_t Read(char* into, std::size_t size) override {
+    if (interruptions_.Requested()) throw RunInterrupted();
+    return file_->Read(into, size);
+  }
+  void Write(const char* bytes, std::size_t size) override { file_->Write(bytes, size); }
+  void Close() override { file_->Close(); }
+
+ private:
+  std::unique_ptr<File> file_;
+  Interruptions& interruptions_;
+};
+
 // Reads the whole batch through the router. The list and any form left open
-// are closed here; the batch file by the caller.
+// are closed here; the batch file is left to the caller.
 void RouteBatch(LineReader& batch, const std::string& batchName, LineWriter& list,
                 const std::string& stem, FileSystem& files) {
   LineRouter router(files, list, stem);
@@ -45,17 +66,17 @@ bool HasXmlExtension(std::string_view argument) {
          StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
 }
 
-std::string SplitBatch(const std::string& argument, FileSystem& files) {
+CutBatch SplitBatch(const std::string& argument, FileSystem& files, Interruptions& interruptions) {
   const std::string stem = argument.substr(0, argument.size() - kExtension.size());
   std::string listPath = stem + ".Txt";
   NamedFiles named(files);
   const std::string batchName = BatchFileName(argument, stem);
-  LineReader batch(named.OpenForReading(batchName));
+  LineReader batch(
+      std::make_unique<InterruptibleFile>(named.OpenForReading(batchName), interruptions));
   LineWriter list(named.CreateForWriting(listPath));
   RouteBatch(batch, batchName, list, stem, named);
   list.Close();
-  batch.Close();
-  return listPath;
+  return {std::move(listPath), batch.ReleaseFile()};
 }
 
 }  // namespace formsplit

@@ -4,9 +4,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <regex>
+#include <thread>
 #include <utility>
 
 #include "e2e/file_lock.h"
@@ -73,7 +78,7 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
   }
 
   ToolRun Run(const std::vector<std::string>& arguments, Output output = Output::kFile) {
-    return runner_->Run(arguments, folder_.Path(), output, host_);
+    return runner_->Run(arguments, folder_.Path(), output, host_, {});
   }
   std::string Path(const std::string& name) const { return runner_->ToolPath(folder_ / name); }
   void InstallHost() { runner_->SetSetupPath(runner_->InstallTestHost(folder_.Path())); }
@@ -228,7 +233,7 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
       case Obstacle::kSecondFormHeld: held = runner_->HoldFile(folder / "b0002.Xml"); break;
       case Obstacle::kListHeld: held = runner_->HoldFile(folder / "b.Txt"); break;
     }
-    const ToolRun run = runner_->Run({c.argument}, folder.Path(), Output::kFile, host_);
+    const ToolRun run = runner_->Run({c.argument}, folder.Path(), Output::kFile, host_, {});
     held.reset();
 
     EXPECT_EQ(run.status, 217);
@@ -254,7 +259,7 @@ TEST_P(EndToEnd, FullDiskHintNamesTheFormAndTheLine) {
   }
   WriteFile(folder_ / "disk/b.xml", batch);
 
-  const ToolRun run = runner_->Run({"b.xml"}, folder_ / "disk", Output::kFile, host_);
+  const ToolRun run = runner_->Run({"b.xml"}, folder_ / "disk", Output::kFile, host_, {});
 
   EXPECT_EQ(run.status, 217);
   EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Disk Full", 257));
@@ -279,6 +284,192 @@ TEST_P(EndToEnd, FailingRunKeepsWhatItHadWritten) {
   EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n");
   EXPECT_EQ(ReadFile(folder_ / "b0002.Xml"),
             "<nyomtatvanyok>\r\n<nyomtatvany>\r\n2\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+}
+
+// Whether the list names, in order, exactly the form files STEM0001.Xml, ...
+// that are in the folder, and at least `least` of them.
+::testing::AssertionResult ListNamesEveryFormFile(const ScratchFolder& folder,
+                                                  const std::string& stem, std::size_t least) {
+  std::vector<std::string> formFiles;
+  const std::regex formName(stem + "[0-9]{4,}\\.Xml");
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, formName)) formFiles.push_back(name);
+  }
+  std::sort(formFiles.begin(), formFiles.end());
+  std::string named;
+  for (const std::string& name : formFiles) named += name + "\r\n";
+  const std::string list = ReadFile(folder / (stem + ".Txt"));
+  if (list != named) {
+    return ::testing::AssertionFailure() << formFiles.size() << " form files; the list:\n"
+                                         << list.substr(0, 400);
+  }
+  if (formFiles.size() < least) return ::testing::AssertionFailure() << formFiles.size();
+  return ::testing::AssertionSuccess();
+}
+
+std::map<std::string, std::string> FilesIn(const ScratchFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    if (entry.is_regular_file()) files[entry.path().filename()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+// Ways a run ends other than by finishing its work, each of which leaves
+// files that agree with the list and tells the person at the console.
+TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
+  enum class Ending {
+    kSecondRunWhileHostWorks,
+    kReportToClosedPipe,
+    kListIsPipe,
+    kSetupPathIsPipe,
+    kBatchIsDevice,
+    kCtrlC,
+    kTerminated,
+  };
+  const std::string interrupted =
+      "A futás megszakadt: a Pelk 2006 program nem indult el, az xml fájl változatlan.\n";
+  // Ctrl+C ends a Windows program with STATUS_CONTROL_C_EXIT, 0xC000013A.
+  const int endedByCtrlC = OnWindows() ? 0x3A : 128 + SIGINT;
+  const struct {
+    const char* name;
+    Ending ending;
+    bool onNative;  // the case exists there
+    bool onWindows;
+    int status;
+    std::string report;              // class and message, as a pattern; empty: none expected
+    std::vector<std::string> facts;  // what the console must say
+    std::size_t formFiles;           // at least this many, all named in the list
+  } cases[] = {
+      {"second run on a batch whose host works",
+       Ending::kSecondRunWhileHostWorks,
+       true,
+       true,
+       217,
+       "EINOUTERROR : Access denied",
+       {" " + BatchName("all") + " ", "másik program használja"},
+       2},
+      {"report to a pipe no one reads",
+       Ending::kReportToClosedPipe,
+       true,
+       true,
+       217,
+       "",
+       {"nyomtatványon kívüli szöveg"},
+       2},
+      {"list is a pipe",
+       Ending::kListIsPipe,
+       true,
+       false,
+       217,
+       "EINOUTERROR : Access denied",
+       {" all.Txt ", "nem közönséges fájl"},
+       0},
+      {"SetupPath is a pipe",
+       Ending::kSetupPathIsPipe,
+       true,
+       false,
+       217,
+       EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
+       {"\"SetupPath\"", "nem szöveg"},
+       2},
+      {"batch named like a device",
+       Ending::kBatchIsDevice,
+       false,
+       true,
+       217,
+       "EINOUTERROR : Access denied",
+       {" nul.Xml ", "nem közönséges fájl"},
+       0},
+      {"Ctrl+C amid the cut", Ending::kCtrlC, true, true, endedByCtrlC, "", {interrupted}, 10},
+      {"SIGTERM amid the cut",
+       Ending::kTerminated,
+       true,
+       false,
+       128 + SIGTERM,
+       "",
+       {interrupted},
+       10},
+  };
+  std::string manyForms = "<nyomtatvanyok>\r\n";
+  for (int form = 0; form < 100000; ++form) manyForms += "<nyomtatvany>\r\nx\r\n</nyomtatvany>\r\n";
+  for (const auto& c : cases) {
+    if (!(OnWindows() ? c.onWindows : c.onNative)) continue;
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    InstallHost();
+    HostBehaviour host = host_;
+    host.recordFile = folder / "host-record";
+    std::string argument = "all.xml";
+    std::string batch = kWorkedExample;
+    Output output = Output::kFile;
+    Interruption interruption;
+    std::thread firstRun;
+    ToolRun first;
+    std::map<std::string, std::string> seenByFirstHost;
+    switch (c.ending) {
+      case Ending::kSecondRunWhileHostWorks:
+        host.waitFor = folder / "go";
+        WriteFile(folder / "all.xml", batch);
+        firstRun =
+            std::thread([&] { first = runner_->Run({argument}, folder.Path(), output, host, {}); });
+        for (int waited = 0; waited < 6000 && !ReadFile(host.recordFile).ends_with("waiting\n");
+             ++waited) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        seenByFirstHost = FilesIn(folder);
+        host.waitFor.clear();
+        break;
+      case Ending::kReportToClosedPipe:
+        batch.insert(batch.find("</nyomtatvanyok>"), "text outside a form\r\n");
+        output = Output::kClosedPipe;
+        break;
+      case Ending::kListIsPipe: ::mkfifo((folder / "all.Txt").c_str(), 0600); break;
+      case Ending::kSetupPathIsPipe: ASSERT_TRUE(runner_->SetSetupPathToPipe()); break;
+      case Ending::kBatchIsDevice: argument = "nul.xml"; break;
+      case Ending::kCtrlC:
+      case Ending::kTerminated:
+        batch = manyForms;
+        interruption = {folder / "all0010.Xml", c.ending == Ending::kCtrlC ? 0 : SIGTERM};
+        break;
+    }
+    if (c.ending != Ending::kSecondRunWhileHostWorks && c.ending != Ending::kBatchIsDevice) {
+      WriteFile(folder / "all.xml", batch);
+    }
+
+    const ToolRun run = runner_->Run({argument}, folder.Path(), output, host, interruption);
+
+    if (firstRun.joinable()) {
+      EXPECT_EQ(FilesIn(folder), seenByFirstHost) << "changed under the first run's host";
+      WriteFile(folder / "go", "");
+      firstRun.join();
+      EXPECT_EQ(first.status, 0);
+      EXPECT_EQ(ReadFile(host.recordFile),
+                "arg -i@all.Txt\nfree all0001.Xml\nfree all0002.Xml\nwaiting\n");
+    } else {
+      EXPECT_FALSE(FileExists(host.recordFile)) << "the host was started";
+    }
+    EXPECT_EQ(run.status, c.status);
+    if (c.report.empty()) {
+      EXPECT_EQ(run.report, "");
+    } else {
+      EXPECT_TRUE(IsReport(run.report, c.report, 257));
+    }
+    for (const std::string& fact : c.facts) {
+      EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n"
+                                                           << run.console;
+    }
+    if (c.formFiles > 0) {
+      EXPECT_TRUE(ListNamesEveryFormFile(folder, "all", c.formFiles));
+    } else {
+      EXPECT_FALSE(FileExists(folder / "all0001.Xml"));
+    }
+    if (c.ending != Ending::kBatchIsDevice) {
+      EXPECT_EQ(ReadFile(folder / "all.xml"), batch) << "the batch is untouched";
+    }
+  }
+  runner_->SetSetupPath(std::nullopt);
 }
 
 TEST_P(EndToEnd, NoConsoleEndsWithStatusOne) {

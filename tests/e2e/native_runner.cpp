@@ -46,6 +46,12 @@ class NativeRunner final : public ToolRunner {
     std::filesystem::create_directories(keyFolder_ + "/SetupPath");
   }
 
+  bool SetSetupPathToPipe() override {
+    SetSetupPath(std::nullopt);
+    std::filesystem::create_directories(keyFolder_);
+    return ::mkfifo((keyFolder_ + "/SetupPath").c_str(), 0600) == 0;
+  }
+
   std::string InstallTestHost(const std::string& folder) override {
     std::filesystem::copy_file(FORMSPLIT_TEST_HOST, folder + "/Pelk.Exe",
                                std::filesystem::copy_options::overwrite_existing);
@@ -57,7 +63,7 @@ class NativeRunner final : public ToolRunner {
   }
 
   ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder, Output output,
-              const HostBehaviour& host) override {
+              const HostBehaviour& host, const Interruption& interruption) override {
     std::vector<std::string> command{FORMSPLIT_NATIVE_TOOL};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const std::map<std::string, std::string> environment{
@@ -65,8 +71,9 @@ class NativeRunner final : public ToolRunner {
         {"FORMSPLIT_TEST_RECORD", host.recordFile},
         {"FORMSPLIT_TEST_STATUS", std::to_string(host.status)},
         {"FORMSPLIT_TEST_SIGNAL", host.signal != 0 ? std::to_string(host.signal) : ""},
+        {"FORMSPLIT_TEST_WAIT_FOR", host.waitFor},
     };
-    const ProgramRun run = RunProgram(command, environment, folder, output);
+    const ProgramRun run = RunProgram(command, environment, folder, output, interruption);
     return {run.status, Normalized(run.terminal), run.terminal, run.standardOutput,
             run.standardError};
   }

@@ -262,7 +262,7 @@ class PlatformFaults : public RealFaults, public ::testing::WithParamInterface<s
   }
 
   ToolRun RunIn(const std::string& folder) {
-    return runner_->Run({"b.xml"}, folder, Output::kFile, HostBehaviour{});
+    return runner_->Run({"b.xml"}, folder, Output::kFile, HostBehaviour{}, {});
   }
 
   std::unique_ptr<ToolRunner> runner_;

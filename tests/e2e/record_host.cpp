@@ -3,7 +3,8 @@
 // own name, one per line, then for every file named in the list file whether
 // it could be taken for exclusive use ("free") or not ("held"). It exits with
 // the status in FORMSPLIT_TEST_STATUS, or is killed by the signal in
-// FORMSPLIT_TEST_SIGNAL.
+// FORMSPLIT_TEST_SIGNAL. With FORMSPLIT_TEST_WAIT_FOR it records "waiting"
+// last and waits until the file that names exists.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -41,7 +42,10 @@ int main(int argc, char** argv) {
       record << LockState(line) << ' ' << line << '\n';
     }
   }
+  const std::string waitFor = Environment("FORMSPLIT_TEST_WAIT_FOR");
+  if (!waitFor.empty()) record << "waiting\n";
   record.close();
+  while (!waitFor.empty() && ::access(waitFor.c_str(), F_OK) != 0) ::usleep(10000);
   if (const std::string signal = Environment("FORMSPLIT_TEST_SIGNAL"); !signal.empty()) {
     std::raise(std::stoi(signal));
   }

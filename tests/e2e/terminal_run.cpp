@@ -28,9 +28,15 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 // The child's side: everything here runs between fork and exec.
 [[noreturn]] void ExecInFolder(const std::vector<std::string>& command,
                                const std::map<std::string, std::string>& environment,
-                               const std::string& folder, const std::string& outputFile,
-                               int errorDescriptor) {
+                               const std::string& folder, Output output,
+                               const std::string& outputFile, int errorDescriptor) {
   if (::chdir(folder.c_str()) != 0) ::_exit(126);
+  if (output == Output::kClosedPipe) {
+    int pipe[2];
+    if (::pipe(pipe) != 0 || ::dup2(pipe[1], STDOUT_FILENO) < 0) ::_exit(126);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+  }
   if (!outputFile.empty()) {
     const int file = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0) ::_exit(126);
@@ -48,15 +54,29 @@ int StatusOf(int waitStatus) {
   return WEXITSTATUS(waitStatus);
 }
 
+// Sends the interruption once its file exists; true once it was sent.
+bool Interrupt(const Interruption& interruption, pid_t child, int terminal) {
+  if (::access(interruption.when.c_str(), F_OK) != 0) return false;
+  if (interruption.signal != 0) {
+    ::kill(child, interruption.signal);
+  } else if (::write(terminal, "\x03", 1) != 1) {
+    throw std::runtime_error("typing Ctrl+C");
+  }
+  return true;
+}
+
 // Collects what arrives on `descriptor` until it closes, the child is gone
-// and the terminal is drained, or the time limit passes.
-std::string Drain(int descriptor, pid_t child) {
+// and the terminal is drained, or the time limit passes. The interruption,
+// if any, goes to the child or to the terminal that `descriptor` then is.
+std::string Drain(int descriptor, pid_t child, const Interruption& interruption = {}) {
   std::string received;
   const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
   char block[4096];
+  bool interrupted = interruption.when.empty();
   for (;;) {
+    if (!interrupted) interrupted = Interrupt(interruption, child, descriptor);
     pollfd ready{descriptor, POLLIN, 0};
-    const int waitMs = 100;
+    const int waitMs = interrupted ? 100 : 5;
     const int events = ::poll(&ready, 1, waitMs);
     if (events > 0) {
       const ssize_t got = ::read(descriptor, block, sizeof block);
@@ -79,10 +99,11 @@ std::string Drain(int descriptor, pid_t child) {
 
 ProgramRun RunProgram(const std::vector<std::string>& command,
                       const std::map<std::string, std::string>& environment,
-                      const std::string& folder, Output output) {
+                      const std::string& folder, Output output, const Interruption& interruption) {
   ProgramRun run;
   ScratchFolder capture;
-  const std::string outputFile = output == Output::kTerminal ? "" : capture / "stdout";
+  const bool toFile = output == Output::kFile || output == Output::kNoTerminal;
+  const std::string outputFile = toFile ? capture / "stdout" : "";
   if (output == Output::kNoTerminal) {
     int errorPipe[2];
     if (::pipe(errorPipe) != 0) throw std::runtime_error("pipe");
@@ -90,7 +111,7 @@ ProgramRun RunProgram(const std::vector<std::string>& command,
     if (child == 0) {
       ::close(errorPipe[0]);
       ::setsid();  // no controlling terminal, so the console device can't be opened
-      ExecInFolder(command, environment, folder, outputFile, errorPipe[1]);
+      ExecInFolder(command, environment, folder, output, outputFile, errorPipe[1]);
     }
     ::close(errorPipe[1]);
     run.standardError = Drain(errorPipe[0], child);
@@ -105,8 +126,8 @@ ProgramRun RunProgram(const std::vector<std::string>& command,
     size.ws_col = 80;
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, &size);
     if (child < 0) throw std::runtime_error("forkpty");
-    if (child == 0) ExecInFolder(command, environment, folder, outputFile, -1);
-    run.terminal = Drain(terminal, child);
+    if (child == 0) ExecInFolder(command, environment, folder, output, outputFile, -1);
+    run.terminal = Drain(terminal, child, interruption);
     int waitStatus = 0;
     ::waitpid(child, &waitStatus, 0);
     ::close(terminal);

@@ -11,7 +11,16 @@
 
 namespace formsplit::e2e {
 
-enum class Output { kFile, kTerminal, kNoTerminal };
+// kClosedPipe: standard output is a pipe whose reader has gone.
+enum class Output { kFile, kTerminal, kNoTerminal, kClosedPipe };
+
+// A request to end the program while it runs: sent once the file `when`
+// (a native path) exists, as `signal`, or with no signal as Ctrl+C typed on
+// the terminal.
+struct Interruption {
+  std::string when;
+  int signal = 0;
+};
 
 struct ProgramRun {
   int status = -1;             // exit status, or 128 + signal
@@ -24,7 +33,8 @@ struct ProgramRun {
 // `folder`. A program still running after a minute is killed.
 ProgramRun RunProgram(const std::vector<std::string>& command,
                       const std::map<std::string, std::string>& environment,
-                      const std::string& folder, Output output);
+                      const std::string& folder, Output output,
+                      const Interruption& interruption = {});
 
 // A program left running beside the test, with pipes for its standard input
 // and output. It is told to end by the closing of its input, and waited for,

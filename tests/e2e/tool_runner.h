@@ -27,6 +27,7 @@ struct HostBehaviour {
   int status = 0;
   int signal = 0;
   std::string commandLineFile;  // native path; a Windows host writes its raw command line there
+  std::string waitFor;  // native path; the host records "waiting", then waits until it exists
 };
 
 // A file that another program holds open for its own use, until the object
@@ -48,6 +49,9 @@ class ToolRunner {
   virtual void SetSetupPath(const std::optional<std::string>& folder) = 0;
   // Makes "SetupPath" present but not a string.
   virtual void SetSetupPathNotAString() = 0;
+  // Makes "SetupPath" a pipe that no program writes to; false where the
+  // platform's registry has no such thing.
+  virtual bool SetSetupPathToPipe() = 0;
 
   // Puts the recording host into `folder` as "Pelk.Exe" and gives the
   // "SetupPath" value that names its folder.
@@ -59,7 +63,8 @@ class ToolRunner {
   virtual std::unique_ptr<HeldFile> HoldFile(const std::string& nativePath) = 0;
 
   virtual ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder,
-                      Output output, const HostBehaviour& host) = 0;
+                      Output output, const HostBehaviour& host,
+                      const Interruption& interruption) = 0;
 };
 
 // The adapters this build can run; each is skipped when its tool isn't built.

@@ -85,6 +85,8 @@ class WineRunner final : public ToolRunner {
     RegOrThrow({"add", kKey, "/v", "SetupPath", "/t", "REG_DWORD", "/d", "1", "/f"});
   }
 
+  bool SetSetupPathToPipe() override { return false; }
+
   std::string InstallTestHost(const std::string& folder) override {
     std::filesystem::copy_file(build_ + "/tests/windows/record_host.exe", folder + "/Pelk.Exe",
                                std::filesystem::copy_options::overwrite_existing);
@@ -100,7 +102,7 @@ class WineRunner final : public ToolRunner {
 
   // A Windows program can't be ended by a signal; host.signal is not used.
   ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder, Output output,
-              const HostBehaviour& host) override {
+              const HostBehaviour& host, const Interruption& interruption) override {
     std::vector<std::string> command{wine_, build_ + "/formsplit.exe"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> environment = WineEnvironment();
@@ -109,7 +111,8 @@ class WineRunner final : public ToolRunner {
     if (!host.commandLineFile.empty()) {
       environment["FORMSPLIT_TEST_COMMAND_LINE"] = ToolPath(host.commandLineFile);
     }
-    const ProgramRun run = RunProgram(command, environment, folder, output);
+    if (!host.waitFor.empty()) environment["FORMSPLIT_TEST_WAIT_FOR"] = ToolPath(host.waitFor);
+    const ProgramRun run = RunProgram(command, environment, folder, output, interruption);
     // Standard error is in text mode: its line ends are CR LF.
     return {run.status, ConsoleText(run.terminal), WithoutEscapes(run.terminal), run.standardOutput,
             std::regex_replace(run.standardError, std::regex("\r\n"), "\n")};

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "handoff/host_process.h"
 #include "handoff/registry.h"
 #include "platform/console.h"
+#include "platform/interrupt.h"
 
 namespace formsplit::testing {
 
@@ -39,16 +42,31 @@ class FakeHostProcesses final : public HostProcesses {
   std::optional<std::uint32_t> RunAndWait(const std::string& executable,
                                           const std::string& listPath) override {
     runs.push_back({executable, listPath});
+    if (whileRunning) whileRunning();
     return exitCode;
   }
 
   std::map<std::string, bool> existing;
   std::optional<std::uint32_t> exitCode = 0;
+  std::function<void()> whileRunning;  // called as the host runs
   struct Run {
     std::string executable;
     std::string listPath;
   };
   std::vector<Run> runs;
+};
+
+// A request to end arrives once the cut has asked for one `checksBefore`
+// times; by default none arrives.
+class FakeInterruptions final : public Interruptions {
+ public:
+  void Catch() override { caught = true; }
+  void Release() override { caught = false; }
+  bool Requested() override { return checks++ >= checksBefore; }
+
+  int checksBefore = std::numeric_limits<int>::max();
+  int checks = 0;
+  bool caught = false;  // between Catch and Release
 };
 
 }  // namespace formsplit::testing

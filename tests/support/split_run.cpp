@@ -30,9 +30,11 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 void SplitRun::Run(const std::string& argument, const std::string& batch) {
   batchName_ = StoreBatch(files, argument, batch);
   try {
-    listPath = SplitBatch(argument, files);
+    listPath = SplitBatch(argument, files, interruptions).listPath;
   } catch (const RunError& failure) {
     error = failure.ClassAndMessage();
+  } catch (const RunInterrupted&) {
+    interrupted = true;
   }
 }
 

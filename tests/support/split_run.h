@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fakes.h"
 #include "support/memory_file_system.h"
 
 namespace formsplit::testing {
@@ -25,9 +26,11 @@ std::string CrLfLines(const std::vector<std::string>& lines);
 // Cuts a batch on in-memory files, with nothing else of the run around it.
 struct SplitRun {
   MemoryFileSystem files;
+  FakeInterruptions interruptions;
 
   std::optional<std::string> listPath;  // set when the cut ended normally
   std::optional<std::string> error;     // "CLASS : message" when it stopped on an error
+  bool interrupted = false;             // it stopped on a request to end
 
   void Run(const std::string& argument, const std::string& batch);
   std::map<std::string, std::string> Written() const { return WrittenBesides(files, batchName_); }

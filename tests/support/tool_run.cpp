@@ -15,12 +15,14 @@ void ToolRun::Run(const std::string& argument, const std::string& batch) {
 void ToolRun::Run(const std::optional<std::string>& argument) { RunThrough(files, argument); }
 
 void ToolRun::RunThrough(FileSystem& other, const std::optional<std::string>& argument) {
-  Services services{console, other, registry, processes};
+  Services services{console, other, registry, processes, interruptions};
   try {
     status = RunDriver(argument, services);
   } catch (const RunError& failure) {
     error = failure.ClassAndMessage();
     for (const std::string& line : FailureHint(failure)) hint.push_back(Utf8FromCp852(line));
+  } catch (const RunInterrupted&) {
+    interrupted = true;
   }
 }
 

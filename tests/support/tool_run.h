@@ -18,10 +18,12 @@ struct ToolRun {
   RecordingConsole console;
   FakeRegistry registry;
   FakeHostProcesses processes;
+  FakeInterruptions interruptions;
 
   std::optional<int> status;         // set when the run ended normally
   std::optional<std::string> error;  // "CLASS : message" when it stopped on an error
   std::vector<std::string> hint;     // then the hint for the console, as UTF-8
+  bool interrupted = false;          // it stopped on a request to end
 
   // Stores the batch under the name the driver opens for `argument`, runs the
   // driver and records how it ended.

@@ -5,7 +5,8 @@
 // another program ("held") or is not there ("missing"). Its raw command line
 // goes, byte for byte, to the file named by FORMSPLIT_TEST_COMMAND_LINE. It
 // exits with the code in FORMSPLIT_TEST_STATUS (0 without it). Like the
-// real host it takes names of any length.
+// real host it takes names of any length. With FORMSPLIT_TEST_WAIT_FOR it
+// records "waiting" last and waits until the file that names exists.
 #include <windows.h>
 
 #include <cstdlib>
@@ -64,6 +65,11 @@ void RecordArguments(const std::string& recordPath, int argc, char** argv) {
 int main(int argc, char** argv) {
   if (const std::string path = Variable("FORMSPLIT_TEST_RECORD"); !path.empty()) {
     RecordArguments(path, argc, argv);
+  }
+  if (const std::string waitFor = Variable("FORMSPLIT_TEST_WAIT_FOR"); !waitFor.empty()) {
+    std::ofstream(Variable("FORMSPLIT_TEST_RECORD"), std::ios::binary | std::ios::app)
+        << "waiting\n";
+    while (GetFileAttributesA(waitFor.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(10);
   }
   if (const std::string path = Variable("FORMSPLIT_TEST_COMMAND_LINE"); !path.empty()) {
     std::ofstream(path, std::ios::binary) << GetCommandLineA();

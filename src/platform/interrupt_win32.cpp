@@ -1,0 +1,42 @@
+// Requests to end on Windows are the console's control events: Ctrl+C,
+// Ctrl+Break, closing the console window, logging off and shutting down.
+#include <windows.h>
+
+#include <atomic>
+
+#include "platform/interrupt.h"
+
+namespace formsplit {
+namespace {
+
+std::atomic<bool> noted = false;
+
+// Runs on a thread of its own. Windows ends the process as soon as the
+// handler of a close, log-off or shut-down event returns, so for those it
+// never returns: the main thread finishes the files and ends the process.
+BOOL WINAPI NoteControlEvent(DWORD event) {
+  noted = true;
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    Sleep(INFINITE);
+  }
+  return TRUE;
+}
+
+class ConsoleInterruptions final : public Interruptions {
+ public:
+  void Catch() override { SetConsoleCtrlHandler(NoteControlEvent, TRUE); }
+  void Release() override { SetConsoleCtrlHandler(NoteControlEvent, FALSE); }
+  bool Requested() override { return noted; }
+};
+
+}  // namespace
+
+Interruptions& RealInterruptions() {
+  static ConsoleInterruptions interruptions;
+  return interruptions;
+}
+
+// The status the default handler of every control event gives.
+void EndAsInterrupted() { ExitProcess(STATUS_CONTROL_C_EXIT); }
+
+}  // namespace formsplit
