@@ -20,22 +20,37 @@ int StatusOfHandOff(const HostRun& run) {
   return run.exitCode ? exit_status::FromHostCode(*run.exitCode) : exit_status::kDone;
 }
 
+// Cuts the batch into form files and a list file, and gives the list's path.
+std::string SplitShowingProgress(const std::string& argument, Services& services,
+                                 const ProgressTiming& timing) {
+  ProgressLine progress(services.console, services.clock, timing);
+  try {
+    return SplitBatch(argument, services.files, progress);
+  } catch (...) {
+    // The error report, which may reach the same terminal, starts on a line
+    // of its own.
+    progress.End();
+    throw;
+  }
+}
+
 // Cuts the batch into form files and a list file, then hands the list to the
 // host.
-int SplitAndHandOff(const std::string& argument, Services& services) {
+int SplitAndHandOff(const std::string& argument, Services& services, const ProgressTiming& timing) {
   if (!HasXmlExtension(argument)) {
     services.console.WriteLine(messages::kNotXml);
     return exit_status::kDone;
   }
-  const std::string listPath = SplitBatch(argument, services.files);
+  const std::string listPath = SplitShowingProgress(argument, services, timing);
   return StatusOfHandOff(
       LaunchHost(listPath, services.console, services.registry, services.processes));
 }
 
 }  // namespace
 
-int RunDriver(const std::optional<std::string>& argument, Services& services) {
-  return argument ? SplitAndHandOff(*argument, services) : ShowUsage(services.console);
+int RunDriver(const std::optional<std::string>& argument, Services& services,
+              const ProgressTiming& timing) {
+  return argument ? SplitAndHandOff(*argument, services, timing) : ShowUsage(services.console);
 }
 
 }  // namespace formsplit

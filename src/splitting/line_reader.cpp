@@ -45,9 +45,14 @@ bool LineReader::ReadMore() {
   // filled far past the long line that needed it.
   const std::size_t room = std::min(buffer_.Capacity() - end_, std::max(blockSize_, end_ / 8));
   const std::size_t got = file_->Read(buffer_.Data() + end_, room);
-  if (got == 0) fileEnded_ = true;
+  if (got == 0) {
+    fileEnded_ = true;
+    return false;
+  }
   end_ += got;
-  return got > 0;
+  bytesRead_ += got;
+  if (listener_ != nullptr) listener_->BytesRead(bytesRead_);
+  return true;
 }
 
 bool LineReader::AtEndOfInput() {

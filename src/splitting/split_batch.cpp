@@ -1,6 +1,9 @@
 #include "splitting/split_batch.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "report/run_error.h"
 #include "splitting/ascii_case.h"
@@ -27,15 +30,50 @@ void RouteLine(LineRouter& router, std::string_view line, const std::string& bat
   }
 }
 
-// Reads the whole batch through the router. The list and any form left open
-// are closed here; the batch file by the caller.
-void RouteBatch(LineReader& batch, const std::string& batchName, LineWriter& list,
-                const std::string& stem, FileSystem& files) {
+// Passes each read of the batch on to the observer, with the count of forms
+// the router has begun by then.
+class ProgressReport final : public ReadListener {
+ public:
+  ProgressReport(SplitObserver& observer, const LineRouter& router,
+                 std::optional<std::uint64_t> batchSize)
+      : observer_(observer), router_(router), progress_{0, batchSize, 0} {}
+
+  void BytesRead(std::uint64_t total) override {
+    progress_.bytesRead = total;
+    progress_.formsCut = router_.FormsCut();
+    observer_.BlockRead(progress_);
+  }
+
+  SplitProgress AtEnd() {
+    progress_.formsCut = router_.FormsCut();
+    return progress_;
+  }
+
+ private:
+  SplitObserver& observer_;
+  const LineRouter& router_;
+  SplitProgress progress_;
+};
+
+// The batch as the cut reads it.
+struct Batch {
+  LineReader& reader;
+  const std::string& name;  // as failures name it
+  std::optional<std::uint64_t> size;
+};
+
+// Reads the whole batch through the router and gives how far it came. The
+// list and any form left open are closed here; the batch file by the caller.
+SplitProgress RouteBatch(const Batch& batch, LineWriter& list, const std::string& stem,
+                         FileSystem& files, SplitObserver& observer) {
   LineRouter router(files, list, stem);
+  ProgressReport report(observer, router, batch.size);
+  batch.reader.ReportReadsTo(report);
   std::string_view line;
   std::uint64_t lineNumber = 0;
-  while (batch.ReadLine(line)) RouteLine(router, line, batchName, ++lineNumber);
+  while (batch.reader.ReadLine(line)) RouteLine(router, line, batch.name, ++lineNumber);
   router.Finish();
+  return report.AtEnd();
 }
 
 }  // namespace
@@ -45,16 +83,19 @@ bool HasXmlExtension(std::string_view argument) {
          StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
 }
 
-std::string SplitBatch(const std::string& argument, FileSystem& files) {
+std::string SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
   const std::string stem = argument.substr(0, argument.size() - kExtension.size());
   std::string listPath = stem + ".Txt";
   NamedFiles named(files);
   const std::string batchName = BatchFileName(argument, stem);
-  LineReader batch(named.OpenForReading(batchName));
+  std::unique_ptr<File> batchFile = named.OpenForReading(batchName);
+  const std::optional<std::uint64_t> batchSize = batchFile->Size();
+  LineReader reader(std::move(batchFile));
   LineWriter list(named.CreateForWriting(listPath));
-  RouteBatch(batch, batchName, list, stem, named);
+  const SplitProgress end = RouteBatch({reader, batchName, batchSize}, list, stem, named, observer);
   list.Close();
-  batch.Close();
+  reader.Close();
+  observer.Finished(end);
   return listPath;
 }
 

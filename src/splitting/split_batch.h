@@ -1,6 +1,8 @@
 // The cut as a whole: a batch file in, its form files and list file out.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,11 +13,31 @@ namespace formsplit {
 // Whether the argument ends in ".xml", in any case: only such a name is cut.
 bool HasXmlExtension(std::string_view argument);
 
+// How far a cut has come.
+struct SplitProgress {
+  std::uint64_t bytesRead = 0;             // of the batch, so far
+  std::optional<std::uint64_t> batchSize;  // nothing when it can't be known beforehand (a pipe)
+  std::uint64_t formsCut = 0;              // form files begun so far
+};
+
+// Told how far a cut has come while it runs. It hears once a block of the
+// batch, not once a line, so that watching costs nothing next to the cut.
+class SplitObserver {
+ public:
+  virtual ~SplitObserver() = default;
+  // Each time another block of the batch has been read.
+  virtual void BlockRead(const SplitProgress& progress) = 0;
+  // Once, when the cut has ended and its files are closed; not after a
+  // failure.
+  virtual void Finished(const SplitProgress& progress) = 0;
+};
+
 // Cuts the batch that `argument` names (it has the ".xml" extension) into
 // form files named from its stem and a list file, stem + ".Txt", that names
 // them in order. Gives the list file's path. A failed file operation raises a
 // RunError; what was cut by then is on disk, and a failure while a line was
-// being routed names that line of the batch.
-std::string SplitBatch(const std::string& argument, FileSystem& files);
+// being routed names that line of the batch. `observer` hears how far the
+// cut has come.
+std::string SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer);
 
 }  // namespace formsplit

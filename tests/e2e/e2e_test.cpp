@@ -387,6 +387,47 @@ TEST_P(EndToEnd, LongPathsAreHandledWhole) {
   }
 }
 
+// FORMSPLIT_PROGRESS_AFTER_MS=0 brings the progress line forward to the first
+// block of a small batch, which a run of a second would show anyway.
+TEST_P(EndToEnd, ProgressLineEndsWithTheFinalCount) {
+  runner_->toolEnvironment["FORMSPLIT_PROGRESS_AFTER_MS"] = "0";
+  runner_->SetSetupPath(std::nullopt);
+  WriteFile(folder_ / "all.xml", kWorkedExample);
+  // The first block holds the whole batch, read before any line is cut.
+  const auto wholeBatchRead = [](std::size_t size) {
+    const std::string bytes = std::to_string(size) + " B";
+    return "Darabolás: 0 nyomtatvány kész, " + bytes + " / " + bytes + " (100%)";
+  };
+  const std::string progress = wholeBatchRead(kWorkedExample.size());
+  const std::string done = "Darabolás kész: 2 nyomtatvány.\n";
+
+  const ToolRun notFound = Run({"all.xml"});
+  EXPECT_EQ(notFound.status, 2);
+  EXPECT_EQ(notFound.report, "") << "nothing of the line reaches standard output";
+  EXPECT_NE(notFound.terminalBytes.find(progress), std::string::npos) << notFound.terminalBytes;
+  EXPECT_EQ(notFound.console, done) << "the final count stays when the host is not found";
+
+  InstallHost();
+  const ToolRun handedOff = Run({"all.xml"});
+  EXPECT_EQ(handedOff.status, 0);
+  EXPECT_EQ(handedOff.console, done + kNotice);
+
+  // The report, on the same terminal, starts on a line of its own.
+  const std::string bad =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\ntext outside a form\r\n";
+  WriteFile(folder_ / "bad.xml", bad);
+  const std::string stopped = wholeBatchRead(bad.size());
+  const ToolRun failed = Run({"bad.xml"}, Output::kTerminal);
+  EXPECT_EQ(failed.status, 217);
+  const std::size_t report = failed.terminalBytes.find("An unhandled exception");
+  ASSERT_NE(report, std::string::npos) << failed.terminalBytes;
+  EXPECT_EQ(failed.terminalBytes.rfind(stopped + "\r\n", report), report - stopped.size() - 2)
+      << failed.terminalBytes;
+  const ToolRun reportToFile = Run({"bad.xml"});
+  EXPECT_TRUE(IsReport(reportToFile.report, "EINOUTERROR : File not open", 257));
+  EXPECT_EQ(reportToFile.console.rfind(stopped + "\n", 0), 0u) << reportToFile.console;
+}
+
 INSTANTIATE_TEST_SUITE_P(Platforms, EndToEnd, ::testing::Values("native", "windows"), PlatformName);
 
 // What only the native build has: a terminal that speaks UTF-8, advisory

@@ -104,6 +104,7 @@ class WineRunner final : public ToolRunner {
     std::vector<std::string> command{wine_, build_ + "/formsplit.exe"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> environment = WineEnvironment();
+    environment.insert(toolEnvironment.begin(), toolEnvironment.end());
     environment["FORMSPLIT_TEST_RECORD"] = ToolPath(host.recordFile);
     environment["FORMSPLIT_TEST_STATUS"] = std::to_string(host.status);
     if (!host.commandLineFile.empty()) {

@@ -30,7 +30,7 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 void SplitRun::Run(const std::string& argument, const std::string& batch) {
   batchName_ = StoreBatch(files, argument, batch);
   try {
-    listPath = SplitBatch(argument, files);
+    listPath = SplitBatch(argument, files, progress);
   } catch (const RunError& failure) {
     error = failure.ClassAndMessage();
   }

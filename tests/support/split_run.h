@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "splitting/split_batch.h"
 #include "support/memory_file_system.h"
 
 namespace formsplit::testing {
@@ -22,9 +23,20 @@ std::map<std::string, std::string> WrittenBesides(const MemoryFileSystem& files,
 // Lines joined with CR LF after each, as the tool writes them.
 std::string CrLfLines(const std::vector<std::string>& lines);
 
+// Records what a cut told of its progress.
+class RecordingObserver final : public SplitObserver {
+ public:
+  void BlockRead(const SplitProgress& progress) override { blocks.push_back(progress); }
+  void Finished(const SplitProgress& progress) override { finished.push_back(progress); }
+
+  std::vector<SplitProgress> blocks;
+  std::vector<SplitProgress> finished;
+};
+
 // Cuts a batch on in-memory files, with nothing else of the run around it.
 struct SplitRun {
   MemoryFileSystem files;
+  RecordingObserver progress;
 
   std::optional<std::string> listPath;  // set when the cut ended normally
   std::optional<std::string> error;     // "CLASS : message" when it stopped on an error
