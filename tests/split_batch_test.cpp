@@ -22,7 +22,7 @@ TEST(SplitBatch, CutsOnlyXmlNames) {
 }
 
 // The observer hears of every read, not of every line, and of the end once,
-// with the batch's size and the forms cut so far.
+// with the batch's size and the forms written so far.
 TEST(SplitBatch, TellsTheObserverBlockByBlock) {
   const std::string batch =
       "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n<nyomtatvany>\r\n2\r\n";
@@ -34,16 +34,16 @@ TEST(SplitBatch, TellsTheObserverBlockByBlock) {
   std::vector<std::uint64_t> forms;
   for (const SplitProgress& block : run.progress.blocks) {
     read.push_back(block.bytesRead);
-    forms.push_back(block.formsCut);
+    forms.push_back(block.formsWritten);
     EXPECT_EQ(block.batchSize, batch.size());
   }
   EXPECT_EQ(read, (std::vector<std::uint64_t>{20, 40, 60, 69}));
   // Each block is read when the lines before it have been routed.
-  EXPECT_EQ(forms, (std::vector<std::uint64_t>{0, 0, 1, 1}));
+  EXPECT_EQ(forms, (std::vector<std::uint64_t>{0, 0, 0, 1}));
   ASSERT_EQ(run.progress.finished.size(), 1u);
   EXPECT_EQ(run.progress.finished[0].bytesRead, batch.size());
   EXPECT_EQ(run.progress.finished[0].batchSize, batch.size());
-  EXPECT_EQ(run.progress.finished[0].formsCut, 2u);
+  EXPECT_EQ(run.progress.finished[0].formsWritten, 2u);
 }
 
 TEST(SplitBatch, FailedCutIsNeverReportedFinished) {

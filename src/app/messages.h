@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, 6> kUsage{
 constexpr std::string_view kNotXml = "A kiterjeszt\202s nem \"xml\"!";
 
 // The line that shows how far the cut has come while it runs, rewritten in
-// place. {forms} is the count of forms cut, {read} and {size} the bytes read
+// place. {forms} is the count of forms written, {read} and {size} the bytes read
 // of the batch and its size, {percent} the one of the other.
 namespace progress {
 

@@ -20,8 +20,8 @@ std::string Grouped(std::uint64_t number) {
 }
 
 // In the units Windows shows file sizes in (1 KB = 1024 bytes), to a tenth,
-// with the decimal comma: 1,2 GB. A tenth is cut off, not rounded up, so the
-// bytes read never show more than the size.
+// with the decimal comma: 1,2 GB. A tenth is cut off, not rounded up, so a
+// batch not yet read to its end never shows as read whole.
 std::string ShownSize(std::uint64_t bytes) {
   constexpr std::uint64_t kStep = 1024;
   if (bytes < kStep) return Grouped(bytes) + " B";
@@ -43,7 +43,7 @@ std::uint64_t Percent(std::uint64_t part, std::uint64_t whole) {
 }
 
 std::string Filled(std::string_view pattern, const SplitProgress& progress) {
-  const std::string forms = Grouped(progress.formsCut);
+  const std::string forms = Grouped(progress.formsWritten);
   const std::string read = ShownSize(progress.bytesRead);
   const std::string size = progress.batchSize ? ShownSize(*progress.batchSize) : "";
   const std::string percent =

@@ -36,8 +36,8 @@ class LineRouter {
   // that no byte of it is lost and no lock stays on it.
   void Finish();
 
-  // The form files begun so far.
-  std::uint64_t FormsCut() const { return formCounter_; }
+  // The form files written and closed so far.
+  std::uint64_t FormsWritten() const { return form_ ? formCounter_ - 1 : formCounter_; }
 
  private:
   void AddHeaderLine(std::string_view line);

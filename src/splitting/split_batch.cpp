@@ -31,7 +31,7 @@ void RouteLine(LineRouter& router, std::string_view line, const std::string& bat
 }
 
 // Passes each read of the batch on to the observer, with the count of forms
-// the router has begun by then.
+// the router has written by then.
 class ProgressReport final : public ReadListener {
  public:
   ProgressReport(SplitObserver& observer, const LineRouter& router,
@@ -40,12 +40,12 @@ class ProgressReport final : public ReadListener {
 
   void BytesRead(std::uint64_t total) override {
     progress_.bytesRead = total;
-    progress_.formsCut = router_.FormsCut();
+    progress_.formsWritten = router_.FormsWritten();
     observer_.BlockRead(progress_);
   }
 
   SplitProgress AtEnd() {
-    progress_.formsCut = router_.FormsCut();
+    progress_.formsWritten = router_.FormsWritten();
     return progress_;
   }
 

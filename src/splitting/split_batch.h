@@ -17,7 +17,7 @@ bool HasXmlExtension(std::string_view argument);
 struct SplitProgress {
   std::uint64_t bytesRead = 0;             // of the batch, so far
   std::optional<std::uint64_t> batchSize;  // nothing when it can't be known beforehand (a pipe)
-  std::uint64_t formsCut = 0;              // form files begun so far
+  std::uint64_t formsWritten = 0;          // form files written and closed so far
 };
 
 // Told how far a cut has come while it runs. It hears once a block of the
