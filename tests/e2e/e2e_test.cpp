@@ -419,10 +419,8 @@ TEST_P(EndToEnd, ProgressLineEndsWithTheFinalCount) {
   const std::string stopped = wholeBatchRead(bad.size());
   const ToolRun failed = Run({"bad.xml"}, Output::kTerminal);
   EXPECT_EQ(failed.status, 217);
-  const std::size_t report = failed.terminalBytes.find("An unhandled exception");
-  ASSERT_NE(report, std::string::npos) << failed.terminalBytes;
-  EXPECT_EQ(failed.terminalBytes.rfind(stopped + "\r\n", report), report - stopped.size() - 2)
-      << failed.terminalBytes;
+  EXPECT_NE(failed.console.find(stopped + "\nAn unhandled exception"), std::string::npos)
+      << failed.console;
   const ToolRun reportToFile = Run({"bad.xml"});
   EXPECT_TRUE(IsReport(reportToFile.report, "EINOUTERROR : File not open", 257));
   EXPECT_EQ(reportToFile.console.rfind(stopped + "\n", 0), 0u) << reportToFile.console;
