@@ -45,14 +45,9 @@ bool LineReader::ReadMore() {
   // filled far past the long line that needed it.
   const std::size_t room = std::min(buffer_.Capacity() - end_, std::max(blockSize_, end_ / 8));
   const std::size_t got = file_->Read(buffer_.Data() + end_, room);
-  if (got == 0) {
-    fileEnded_ = true;
-    return false;
-  }
+  if (got == 0) fileEnded_ = true;
   end_ += got;
-  bytesRead_ += got;
-  if (listener_ != nullptr) listener_->BytesRead(bytesRead_);
-  return true;
+  return got > 0;
 }
 
 bool LineReader::AtEndOfInput() {

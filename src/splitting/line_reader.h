@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -10,15 +9,6 @@
 #include "splitting/byte_buffer.h"
 
 namespace formsplit {
-
-// Told of every read of the file that brought bytes: once a block, not once
-// a line.
-class ReadListener {
- public:
-  virtual ~ReadListener() = default;
-  // `total` is the count of bytes read from the file so far.
-  virtual void BytesRead(std::uint64_t total) = 0;
-};
 
 // A line ends at LF, at CR, or at CR LF, also when CR and LF arrive in
 // separate reads; LF CR is two line ends. A last line without a line end is
@@ -32,9 +22,6 @@ class LineReader {
   // The next line without its line end, valid until the next call; false at
   // the end of the input.
   bool ReadLine(std::string_view& line);
-
-  // Tells `listener` of every read from now on.
-  void ReportReadsTo(ReadListener& listener) { listener_ = &listener; }
 
   void Close();
 
@@ -64,8 +51,6 @@ class LineReader {
   bool lfMayFollowCr_ = false;  // the last line ended in a CR at the end of a read
   NextByte nextCr_;
   NextByte nextLf_;
-  std::uint64_t bytesRead_ = 0;
-  ReadListener* listener_ = nullptr;
 };
 
 }  // namespace formsplit

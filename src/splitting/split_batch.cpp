@@ -30,50 +30,52 @@ void RouteLine(LineRouter& router, std::string_view line, const std::string& bat
   }
 }
 
-// Passes each read of the batch on to the observer, with the count of forms
-// the router has written by then.
-class ProgressReport final : public ReadListener {
+// The batch file, telling the observer of each read that brought bytes. The
+// reader reads a block at a time, so the observer hears once a block and the
+// reading of lines pays nothing for it.
+class ObservedBatch final : public File {
  public:
-  ProgressReport(SplitObserver& observer, const LineRouter& router,
-                 std::optional<std::uint64_t> batchSize)
-      : observer_(observer), router_(router), progress_{0, batchSize, 0} {}
+  ObservedBatch(std::unique_ptr<File> file, SplitObserver& observer)
+      : file_(std::move(file)), observer_(observer), progress_{0, file_->Size(), 0} {}
 
-  void BytesRead(std::uint64_t total) override {
-    progress_.bytesRead = total;
-    progress_.formsWritten = router_.FormsWritten();
-    observer_.BlockRead(progress_);
+  // The router whose forms the progress counts; set before the first read.
+  void CountFormsOf(const LineRouter& router) { router_ = &router; }
+
+  std::size_t Read(char* into, std::size_t size) override {
+    const std::size_t got = file_->Read(into, size);
+    if (got > 0) {
+      progress_.bytesRead += got;
+      observer_.BlockRead(Progress());
+    }
+    return got;
   }
+  void Write(const char* bytes, std::size_t size) override { file_->Write(bytes, size); }
+  std::optional<std::uint64_t> Size() override { return file_->Size(); }
+  void Close() override { file_->Close(); }
 
-  SplitProgress AtEnd() {
-    progress_.formsWritten = router_.FormsWritten();
+  SplitProgress Progress() {
+    progress_.formsWritten = router_->FormsWritten();
     return progress_;
   }
 
  private:
+  std::unique_ptr<File> file_;
   SplitObserver& observer_;
-  const LineRouter& router_;
   SplitProgress progress_;
-};
-
-// The batch as the cut reads it.
-struct Batch {
-  LineReader& reader;
-  const std::string& name;  // as failures name it
-  std::optional<std::uint64_t> size;
+  const LineRouter* router_ = nullptr;
 };
 
 // Reads the whole batch through the router and gives how far it came. The
 // list and any form left open are closed here; the batch file by the caller.
-SplitProgress RouteBatch(const Batch& batch, LineWriter& list, const std::string& stem,
-                         FileSystem& files, SplitObserver& observer) {
+SplitProgress RouteBatch(LineReader& batch, ObservedBatch& observed, const std::string& batchName,
+                         LineWriter& list, const std::string& stem, FileSystem& files) {
   LineRouter router(files, list, stem);
-  ProgressReport report(observer, router, batch.size);
-  batch.reader.ReportReadsTo(report);
+  observed.CountFormsOf(router);
   std::string_view line;
   std::uint64_t lineNumber = 0;
-  while (batch.reader.ReadLine(line)) RouteLine(router, line, batch.name, ++lineNumber);
+  while (batch.ReadLine(line)) RouteLine(router, line, batchName, ++lineNumber);
   router.Finish();
-  return report.AtEnd();
+  return observed.Progress();
 }
 
 }  // namespace
@@ -88,13 +90,13 @@ std::string SplitBatch(const std::string& argument, FileSystem& files, SplitObse
   std::string listPath = stem + ".Txt";
   NamedFiles named(files);
   const std::string batchName = BatchFileName(argument, stem);
-  std::unique_ptr<File> batchFile = named.OpenForReading(batchName);
-  const std::optional<std::uint64_t> batchSize = batchFile->Size();
-  LineReader reader(std::move(batchFile));
+  auto observed = std::make_unique<ObservedBatch>(named.OpenForReading(batchName), observer);
+  ObservedBatch& progress = *observed;
+  LineReader batch(std::move(observed));
   LineWriter list(named.CreateForWriting(listPath));
-  const SplitProgress end = RouteBatch({reader, batchName, batchSize}, list, stem, named, observer);
+  const SplitProgress end = RouteBatch(batch, progress, batchName, list, stem, named);
   list.Close();
-  reader.Close();
+  batch.Close();
   observer.Finished(end);
   return listPath;
 }
