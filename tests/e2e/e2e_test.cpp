@@ -2,11 +2,15 @@
 // with standard output going to a file, on real files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <thread>
 #include <utility>
 
 #include "e2e/file_lock.h"
@@ -466,6 +470,36 @@ TEST_P(NativeEndToEnd, HostEndedBySignalOrNotStartable) {
   const ToolRun notStartable = Run({"b.xml"});
   EXPECT_EQ(notStartable.status, 0);
   EXPECT_EQ(notStartable.console, kNotice);
+}
+
+// A batch read from a pipe has no size beforehand: the line shows the count
+// alone.
+TEST_P(NativeEndToEnd, BatchFromAPipeShowsTheCountAlone) {
+  runner_->toolEnvironment["FORMSPLIT_PROGRESS_AFTER_MS"] = "0";
+  runner_->SetSetupPath(std::nullopt);
+  const std::string pipe = folder_ / "p.xml";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Writes once the tool has the pipe open for reading, giving up after a
+  // minute, as the run does.
+  std::thread writer([&pipe] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int descriptor = -1;
+    while (descriptor < 0 && std::chrono::steady_clock::now() < deadline) {
+      descriptor = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (descriptor < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (descriptor < 0) return;
+    EXPECT_EQ(::write(descriptor, kWorkedExample.data(), kWorkedExample.size()),
+              static_cast<ssize_t>(kWorkedExample.size()));
+    ::close(descriptor);
+  });
+  const ToolRun run = Run({"p.xml"});
+  writer.join();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.terminalBytes.find("\x1b[KDarabolás: 0 nyomtatvány kész\r"), std::string::npos)
+      << run.terminalBytes;
+  EXPECT_EQ(run.console, "Darabolás kész: 2 nyomtatvány.\n");
+  EXPECT_EQ(ReadFile(folder_ / "p.Txt"), "p0001.Xml\r\np0002.Xml\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), PlatformName);
