@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +21,8 @@ constexpr std::uint64_t kKb = 1024;
 constexpr std::uint64_t kGb = kKb * kKb * kKb;
 
 std::vector<std::string> Utf8(const std::vector<std::string>& cp852Lines) {
-  std::vector<std::string> lines;
-  for (const std::string& line : cp852Lines) lines.push_back(Utf8FromCp852(line));
+  std::vector<std::string> lines(cp852Lines.size());
+  std::transform(cp852Lines.begin(), cp852Lines.end(), lines.begin(), Utf8FromCp852);
   return lines;
 }
 
