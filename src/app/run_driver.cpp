@@ -20,7 +20,8 @@ int StatusOfHandOff(const HostRun& run) {
   return run.exitCode ? exit_status::FromHostCode(*run.exitCode) : exit_status::kDone;
 }
 
-// Cuts the batch into form files and a list file, and gives the list's path.
+// Cuts the batch with its progress shown on the console, and gives the list's
+// path.
 std::string SplitShowingProgress(const std::string& argument, Services& services,
                                  const ProgressTiming& timing) {
   ProgressLine progress(services.console, services.clock, timing);
