@@ -80,6 +80,7 @@ class SteppedFiles final : public FileSystem {
       inner_->Write(bytes, size);
       owner_.steps.back().bytes = size;
     }
+    std::optional<std::uint64_t> Size() override { return inner_->Size(); }
     void Close() override {
       owner_.Begin(FileOperation::kClose, name_);
       inner_->Close();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/split_run.h"
+
 namespace formsplit {
 namespace {
 
@@ -17,6 +19,39 @@ TEST(SplitBatch, CutsOnlyXmlNames) {
   // Long arguments are tested at their real end, not at a position that wraps.
   EXPECT_TRUE(HasXmlExtension(std::string(300, 'a') + ".xml"));
   EXPECT_FALSE(HasXmlExtension(std::string(256, 'a') + ".xml" + std::string(252, 'a')));
+}
+
+// The observer hears of every read, not of every line, and of the end once,
+// with the batch's size and the forms written so far.
+TEST(SplitBatch, TellsTheObserverBlockByBlock) {
+  const std::string batch =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n<nyomtatvany>\r\n2\r\n";
+  testing::SplitRun run;
+  run.files.SetReadSize(20);
+  run.Run("b.xml", batch);
+  ASSERT_TRUE(run.listPath);
+  std::vector<std::uint64_t> read;
+  std::vector<std::uint64_t> forms;
+  for (const SplitProgress& block : run.progress.blocks) {
+    read.push_back(block.bytesRead);
+    forms.push_back(block.formsWritten);
+    EXPECT_EQ(block.batchSize, batch.size());
+  }
+  EXPECT_EQ(read, (std::vector<std::uint64_t>{20, 40, 60, 69}));
+  // Each block is read when the lines before it have been routed.
+  EXPECT_EQ(forms, (std::vector<std::uint64_t>{0, 0, 0, 1}));
+  ASSERT_EQ(run.progress.finished.size(), 1u);
+  EXPECT_EQ(run.progress.finished[0].bytesRead, batch.size());
+  EXPECT_EQ(run.progress.finished[0].batchSize, batch.size());
+  EXPECT_EQ(run.progress.finished[0].formsWritten, 2u);
+}
+
+TEST(SplitBatch, FailedCutIsNeverReportedFinished) {
+  testing::SplitRun run;
+  run.Run("b.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\ntext outside a form\r\n");
+  ASSERT_TRUE(run.error);
+  EXPECT_FALSE(run.progress.blocks.empty());
+  EXPECT_TRUE(run.progress.finished.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/messages.h"
+#include "app/text_slots.h"
 #include "platform/cp852.h"
 #include "report/io_error.h"
 
@@ -62,15 +63,7 @@ struct Slots {
 };
 
 std::string Fill(std::string_view pattern, const Slots& slots) {
-  std::string line;
-  for (;;) {
-    const std::size_t open = pattern.find('{');
-    line += pattern.substr(0, open);
-    if (open == std::string_view::npos) return line;
-    const std::size_t close = pattern.find('}', open);
-    line += slots.For(pattern.substr(open + 1, close - open - 1));
-    pattern.remove_prefix(close + 1);
-  }
+  return FillSlots(pattern, [&](std::string_view name) { return slots.For(name); });
 }
 
 std::vector<std::string> Fill(std::span<const std::string_view> patterns, const Slots& slots) {

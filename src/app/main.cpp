@@ -1,14 +1,17 @@
 // The program's entry: finds the console, runs the driver, and turns a failure
 // into the error report and its status.
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
 #include "app/exit_status.h"
 #include "app/failure_hint.h"
+#include "app/progress_line.h"
 #include "app/run_driver.h"
 #include "handoff/host_process.h"
 #include "handoff/registry.h"
+#include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -52,11 +55,13 @@ int main(int argc, char** argv) {
   }
   formsplit::Services services{*lookup.console, formsplit::RealFileSystem(),
                                formsplit::RealRegistry(), formsplit::RealHostProcesses(),
-                               formsplit::RealInterruptions()};
+                               formsplit::RealInterruptions(), formsplit::RealClock()};
+  const formsplit::ProgressTiming timing =
+      formsplit::ProgressTimingFor(std::getenv("FORMSPLIT_PROGRESS_AFTER_MS"));
   // Files still open are written out and closed while the error unwinds to
   // here, before the report is made.
   try {
-    return formsplit::RunDriver(formsplit::FirstArgument(argc, argv), services);
+    return formsplit::RunDriver(formsplit::FirstArgument(argc, argv), services, timing);
   } catch (const formsplit::RunError& error) {
     return StopWithReport(error, *lookup.console);
   } catch (const formsplit::RunInterrupted&) {

@@ -29,6 +29,25 @@ constexpr std::string_view kNotXml = "A kiterjeszt\202s nem \"xml\"!";
 constexpr std::string_view kInterrupted =
     "A fut\240s megszakadt: a Pelk 2006 program nem indult el, az xml f\240jl v\240ltozatlan.";
 
+// The line that shows how far the cut has come while it runs, rewritten in
+// place. {forms} is the count of forms written, {read} and {size} the bytes read
+// of the batch and its size, {percent} the one of the other.
+namespace progress {
+
+// Darabolás: {forms} nyomtatvány kész, {read} / {size} ({percent}%)
+constexpr std::string_view kOfKnownSize =
+    "Darabol\240s: {forms} nyomtatv\240ny k\202sz, {read} / {size} ({percent}%)";
+
+// A batch whose size can't be known beforehand, such as a pipe.
+// Darabolás: {forms} nyomtatvány kész
+constexpr std::string_view kOfUnknownSize = "Darabol\240s: {forms} nyomtatv\240ny k\202sz";
+
+// When the cut has ended.
+// Darabolás kész: {forms} nyomtatvány.
+constexpr std::string_view kDone = "Darabol\240s k\202sz: {forms} nyomtatv\240ny.";
+
+}  // namespace progress
+
 // The hint after an error report: what failed and where. Each text is one
 // console line; the names in braces are filled in: {file}, {line} (a line
 // number of the batch), {text}, {number} (the report's error number), {key}

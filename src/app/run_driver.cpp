@@ -20,19 +20,53 @@ int StatusOfHandOff(const HostRun& run) {
   return run.exitCode ? exit_status::FromHostCode(*run.exitCode) : exit_status::kDone;
 }
 
+// Watches the cut block by block: stops it when a request to end has
+// arrived, and otherwise shows how far it has come.
+class CutWatch final : public SplitObserver {
+ public:
+  CutWatch(ProgressLine& progress, Interruptions& interruptions)
+      : progress_(progress), interruptions_(interruptions) {}
+
+  void BlockRead(const SplitProgress& progress) override {
+    if (interruptions_.Requested()) throw RunInterrupted();
+    progress_.BlockRead(progress);
+  }
+  void Finished(const SplitProgress& progress) override { progress_.Finished(progress); }
+
+ private:
+  ProgressLine& progress_;
+  Interruptions& interruptions_;
+};
+
+// Cuts the batch with its progress shown on the console.
+CutBatch SplitShowingProgress(const std::string& argument, Services& services,
+                              const ProgressTiming& timing) {
+  ProgressLine progress(services.console, services.clock, timing);
+  CutWatch watch(progress, services.interruptions);
+  try {
+    return SplitBatch(argument, services.files, watch);
+  } catch (...) {
+    // The error report, which may reach the same terminal, starts on a line
+    // of its own.
+    progress.End();
+    throw;
+  }
+}
+
 // The cut, during which a request to end stops it in order. Once the cut is
 // done the requests act as before: the host gets them itself.
-CutBatch Cut(const std::string& argument, Services& services) {
+CutBatch Cut(const std::string& argument, Services& services, const ProgressTiming& timing) {
   services.interruptions.Catch();
-  CutBatch cut = SplitBatch(argument, services.files, services.interruptions);
+  CutBatch cut = SplitShowingProgress(argument, services, timing);
   services.interruptions.Release();
   if (services.interruptions.Requested()) throw RunInterrupted();
   return cut;
 }
 
-CutBatch CutOrSayInterrupted(const std::string& argument, Services& services) {
+CutBatch CutOrSayInterrupted(const std::string& argument, Services& services,
+                             const ProgressTiming& timing) {
   try {
-    return Cut(argument, services);
+    return Cut(argument, services, timing);
   } catch (const RunInterrupted&) {
     services.console.WriteLine(messages::kInterrupted);
     throw;
@@ -41,12 +75,12 @@ CutBatch CutOrSayInterrupted(const std::string& argument, Services& services) {
 
 // Cuts the batch into form files and a list file, then hands the list to the
 // host. The batch is held until the host has ended.
-int SplitAndHandOff(const std::string& argument, Services& services) {
+int SplitAndHandOff(const std::string& argument, Services& services, const ProgressTiming& timing) {
   if (!HasXmlExtension(argument)) {
     services.console.WriteLine(messages::kNotXml);
     return exit_status::kDone;
   }
-  const CutBatch cut = CutOrSayInterrupted(argument, services);
+  const CutBatch cut = CutOrSayInterrupted(argument, services, timing);
   const HostRun run =
       LaunchHost(cut.listPath, services.console, services.registry, services.processes);
   cut.batch->Close();
@@ -55,8 +89,9 @@ int SplitAndHandOff(const std::string& argument, Services& services) {
 
 }  // namespace
 
-int RunDriver(const std::optional<std::string>& argument, Services& services) {
-  return argument ? SplitAndHandOff(*argument, services) : ShowUsage(services.console);
+int RunDriver(const std::optional<std::string>& argument, Services& services,
+              const ProgressTiming& timing) {
+  return argument ? SplitAndHandOff(*argument, services, timing) : ShowUsage(services.console);
 }
 
 }  // namespace formsplit

@@ -14,6 +14,10 @@ class Console {
 
   // Writes code page 852 text and a line end at the cursor.
   virtual void WriteLine(std::string_view cp852Text) = 0;
+  // Shows code page 852 text in place of what the cursor's line holds, with
+  // the cursor left after it: the next rewrite replaces it again, and a
+  // WriteLine("") ends the line. The text must fit in the line's width.
+  virtual void RewriteLine(std::string_view cp852Text) = 0;
   // Blanks the whole screen buffer, not only the visible part, and puts the
   // cursor on the top-left cell.
   virtual void Clear() = 0;

@@ -27,6 +27,11 @@ class Terminal final : public Console {
     WriteAll(descriptor_, Utf8FromCp852(cp852Text) + "\n");
   }
 
+  void RewriteLine(std::string_view cp852Text) override {
+    // Back to the line's start, erase to its end, then the text.
+    WriteAll(descriptor_, "\r\x1b[K" + Utf8FromCp852(cp852Text));
+  }
+
   void Clear() override {
     // Home, erase the screen, erase the scroll-back.
     WriteAll(descriptor_, "\x1b[H\x1b[2J\x1b[3J");

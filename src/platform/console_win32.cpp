@@ -44,6 +44,23 @@ class ScreenBuffer final : public Console {
     WriteConsoleW(handle_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   }
 
+  // The text goes from the start of the cursor's row, and the rest of the
+  // row is blanked in the current attribute, as a terminal's erase to the
+  // end of the line does.
+  void RewriteLine(std::string_view cp852Text) override {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(handle_, &info)) return;
+    SetConsoleCursorPosition(handle_, {0, info.dwCursorPosition.Y});
+    const std::wstring text = WideFromCp852(cp852Text);
+    DWORD written = 0;
+    WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    if (!GetConsoleScreenBufferInfo(handle_, &info)) return;
+    const DWORD rest = static_cast<DWORD>(info.dwSize.X - info.dwCursorPosition.X);
+    DWORD filled = 0;
+    FillConsoleOutputCharacterW(handle_, L' ', rest, info.dwCursorPosition, &filled);
+    FillConsoleOutputAttribute(handle_, info.wAttributes, rest, info.dwCursorPosition, &filled);
+  }
+
   void Clear() override {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(handle_, &info)) return;

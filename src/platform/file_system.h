@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace formsplit {
@@ -19,6 +21,10 @@ class File {
   virtual std::size_t Read(char* into, std::size_t size) = 0;
   // Writes all `size` bytes; storing fewer is "Disk Full".
   virtual void Write(const char* bytes, std::size_t size) = 0;
+  // The file's size in bytes when it is a file on a disk; nothing for a pipe
+  // or a device, whose size is known only once read to the end, or when the
+  // system can't tell.
+  virtual std::optional<std::uint64_t> Size() = 0;
   virtual void Close() = 0;
 };
 

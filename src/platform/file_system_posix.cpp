@@ -71,6 +71,12 @@ class PosixFile final : public File {
     if (!WriteAll(descriptor_.get(), std::string_view(bytes, size))) RaiseFor(errno, name_);
   }
 
+  std::optional<std::uint64_t> Size() override {
+    struct stat status {};
+    if (::fstat(descriptor_.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+
   int Descriptor() const { return descriptor_.get(); }
 
   void Close() override {

@@ -64,6 +64,14 @@ class Win32File final : public File {
     if (!WriteAll(handle_.get(), std::string_view(bytes, size))) RaiseLastError();
   }
 
+  std::optional<std::uint64_t> Size() override {
+    LARGE_INTEGER size{};
+    if (GetFileType(handle_.get()) != FILE_TYPE_DISK || !GetFileSizeEx(handle_.get(), &size)) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
   void Close() override {
     if (!CloseHandle(handle_.release())) RaiseLastError();
   }

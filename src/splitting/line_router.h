@@ -36,6 +36,9 @@ class LineRouter {
   // that no byte of it is lost and no lock stays on it.
   void Finish();
 
+  // The form files written and closed so far.
+  std::uint64_t FormsWritten() const { return form_ ? formCounter_ - 1 : formCounter_; }
+
  private:
   void AddHeaderLine(std::string_view line);
   void PassLine(std::string_view line);

@@ -30,6 +30,7 @@ class NamedFile final : public File {
   void Write(const char* bytes, std::size_t size) override {
     NamingFailures(name_, use_, [&] { file_->Write(bytes, size); });
   }
+  std::optional<std::uint64_t> Size() override { return file_->Size(); }
   void Close() override {
     NamingFailures(name_, use_, [&] { file_->Close(); });
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "report/run_error.h"
@@ -29,34 +30,53 @@ void RouteLine(LineRouter& router, std::string_view line, const std::string& bat
   }
 }
 
-// The batch as the cut reads it: before each block a request to end is
-// asked for, which costs the cut one check per block rather than per line.
-class InterruptibleFile final : public File {
+// The batch file, telling the observer of each read that brought bytes. The
+// reader reads a block at a time, so the observer hears once a block and the
+// reading of lines pays nothing for it.
+class ObservedBatch final : public File {
  public:
-  InterruptibleFile(std::unique_ptr<File> file, Interruptions& interruptions)
-      : file_(std::move(file)), interruptions_(interruptions) {}
+  ObservedBatch(std::unique_ptr<File> file, SplitObserver& observer)
+      : file_(std::move(file)), observer_(observer), progress_{0, file_->Size(), 0} {}
+
+  // The router whose forms the progress counts; set before the first read.
+  void CountFormsOf(const LineRouter& router) { router_ = &router; }
 
   std::size_t Read(char* into, std::size_t size) override {
-    if (interruptions_.Requested()) throw RunInterrupted();
-    return file_->Read(into, size);
+    const std::size_t got = file_->Read(into, size);
+    if (got > 0) {
+      progress_.bytesRead += got;
+      observer_.BlockRead(Progress());
+    }
+    return got;
   }
   void Write(const char* bytes, std::size_t size) override { file_->Write(bytes, size); }
+  std::optional<std::uint64_t> Size() override { return file_->Size(); }
   void Close() override { file_->Close(); }
+
+  SplitProgress Progress() {
+    progress_.formsWritten = router_->FormsWritten();
+    return progress_;
+  }
 
  private:
   std::unique_ptr<File> file_;
-  Interruptions& interruptions_;
+  SplitObserver& observer_;
+  SplitProgress progress_;
+  const LineRouter* router_ = nullptr;
 };
 
-// Reads the whole batch through the router. The list and any form left open
-// are closed here; the batch file is left to the caller.
-void RouteBatch(LineReader& batch, const std::string& batchName, LineWriter& list,
-                const std::string& stem, FileSystem& files) {
+// Reads the whole batch through the router and gives how far it came. The
+// list and any form left open are closed here; the batch file is left to the
+// caller.
+SplitProgress RouteBatch(LineReader& batch, ObservedBatch& observed, const std::string& batchName,
+                         LineWriter& list, const std::string& stem, FileSystem& files) {
   LineRouter router(files, list, stem);
+  observed.CountFormsOf(router);
   std::string_view line;
   std::uint64_t lineNumber = 0;
   while (batch.ReadLine(line)) RouteLine(router, line, batchName, ++lineNumber);
   router.Finish();
+  return observed.Progress();
 }
 
 }  // namespace
@@ -66,16 +86,18 @@ bool HasXmlExtension(std::string_view argument) {
          StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
 }
 
-CutBatch SplitBatch(const std::string& argument, FileSystem& files, Interruptions& interruptions) {
+CutBatch SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
   const std::string stem = argument.substr(0, argument.size() - kExtension.size());
   std::string listPath = stem + ".Txt";
   NamedFiles named(files);
   const std::string batchName = BatchFileName(argument, stem);
-  LineReader batch(
-      std::make_unique<InterruptibleFile>(named.OpenForReading(batchName), interruptions));
+  auto observed = std::make_unique<ObservedBatch>(named.OpenForReading(batchName), observer);
+  ObservedBatch& progress = *observed;
+  LineReader batch(std::move(observed));
   LineWriter list(named.CreateForWriting(listPath));
-  RouteBatch(batch, batchName, list, stem, named);
+  const SplitProgress end = RouteBatch(batch, progress, batchName, list, stem, named);
   list.Close();
+  observer.Finished(end);
   return {std::move(listPath), batch.ReleaseFile()};
 }
 

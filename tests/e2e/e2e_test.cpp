@@ -2,7 +2,9 @@
 // with standard output going to a file, on real files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -578,6 +580,45 @@ TEST_P(EndToEnd, LongPathsAreHandledWhole) {
   }
 }
 
+// FORMSPLIT_PROGRESS_AFTER_MS=0 brings the progress line forward to the first
+// block of a small batch, which a run of a second would show anyway.
+TEST_P(EndToEnd, ProgressLineEndsWithTheFinalCount) {
+  runner_->toolEnvironment["FORMSPLIT_PROGRESS_AFTER_MS"] = "0";
+  runner_->SetSetupPath(std::nullopt);
+  WriteFile(folder_ / "all.xml", kWorkedExample);
+  // The first block holds the whole batch, read before any line is cut.
+  const auto wholeBatchRead = [](std::size_t size) {
+    const std::string bytes = std::to_string(size) + " B";
+    return "Darabolás: 0 nyomtatvány kész, " + bytes + " / " + bytes + " (100%)";
+  };
+  const std::string progress = wholeBatchRead(kWorkedExample.size());
+  const std::string done = "Darabolás kész: 2 nyomtatvány.\n";
+
+  const ToolRun notFound = Run({"all.xml"});
+  EXPECT_EQ(notFound.status, 2);
+  EXPECT_EQ(notFound.report, "") << "nothing of the line reaches standard output";
+  EXPECT_NE(notFound.terminalBytes.find(progress), std::string::npos) << notFound.terminalBytes;
+  EXPECT_EQ(notFound.console, done) << "the final count stays when the host is not found";
+
+  InstallHost();
+  const ToolRun handedOff = Run({"all.xml"});
+  EXPECT_EQ(handedOff.status, 0);
+  EXPECT_EQ(handedOff.console, done + kNotice);
+
+  // The report, on the same terminal, starts on a line of its own.
+  const std::string bad =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\ntext outside a form\r\n";
+  WriteFile(folder_ / "bad.xml", bad);
+  const std::string stopped = wholeBatchRead(bad.size());
+  const ToolRun failed = Run({"bad.xml"}, Output::kTerminal);
+  EXPECT_EQ(failed.status, 217);
+  EXPECT_NE(failed.console.find(stopped + "\nAn unhandled exception"), std::string::npos)
+      << failed.console;
+  const ToolRun reportToFile = Run({"bad.xml"});
+  EXPECT_TRUE(IsReport(reportToFile.report, "EINOUTERROR : File not open", 257));
+  EXPECT_EQ(reportToFile.console.rfind(stopped + "\n", 0), 0u) << reportToFile.console;
+}
+
 INSTANTIATE_TEST_SUITE_P(Platforms, EndToEnd, ::testing::Values("native", "windows"), PlatformName);
 
 // What only the native build has: a terminal that speaks UTF-8, advisory
@@ -618,6 +659,36 @@ TEST_P(NativeEndToEnd, HostEndedBySignalOrNotStartable) {
   const ToolRun notStartable = Run({"b.xml"});
   EXPECT_EQ(notStartable.status, 0);
   EXPECT_EQ(notStartable.console, kNotice);
+}
+
+// A batch read from a pipe has no size beforehand: the line shows the count
+// alone.
+TEST_P(NativeEndToEnd, BatchFromAPipeShowsTheCountAlone) {
+  runner_->toolEnvironment["FORMSPLIT_PROGRESS_AFTER_MS"] = "0";
+  runner_->SetSetupPath(std::nullopt);
+  const std::string pipe = folder_ / "p.xml";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Writes once the tool has the pipe open for reading, giving up after a
+  // minute, as the run does.
+  std::thread writer([&pipe] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int descriptor = -1;
+    while (descriptor < 0 && std::chrono::steady_clock::now() < deadline) {
+      descriptor = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (descriptor < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (descriptor < 0) return;
+    EXPECT_EQ(::write(descriptor, kWorkedExample.data(), kWorkedExample.size()),
+              static_cast<ssize_t>(kWorkedExample.size()));
+    ::close(descriptor);
+  });
+  const ToolRun run = Run({"p.xml"});
+  writer.join();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.terminalBytes.find("\x1b[KDarabolás: 0 nyomtatvány kész\r"), std::string::npos)
+      << run.terminalBytes;
+  EXPECT_EQ(run.console, "Darabolás kész: 2 nyomtatvány.\n");
+  EXPECT_EQ(ReadFile(folder_ / "p.Txt"), "p0001.Xml\r\np0002.Xml\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), PlatformName);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "e2e/file_lock.h"
@@ -66,13 +67,14 @@ class NativeRunner final : public ToolRunner {
               const HostBehaviour& host, const Interruption& interruption) override {
     std::vector<std::string> command{FORMSPLIT_NATIVE_TOOL};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const std::map<std::string, std::string> environment{
+    std::map<std::string, std::string> environment{
         {"XDG_CONFIG_HOME", config_.Path()},
         {"FORMSPLIT_TEST_RECORD", host.recordFile},
         {"FORMSPLIT_TEST_STATUS", std::to_string(host.status)},
         {"FORMSPLIT_TEST_SIGNAL", host.signal != 0 ? std::to_string(host.signal) : ""},
         {"FORMSPLIT_TEST_WAIT_FOR", host.waitFor},
     };
+    environment.insert(toolEnvironment.begin(), toolEnvironment.end());
     const ProgramRun run = RunProgram(command, environment, folder, output, interruption);
     return {run.status, Normalized(run.terminal), run.terminal, run.standardOutput,
             run.standardError};
@@ -80,9 +82,12 @@ class NativeRunner final : public ToolRunner {
 
  private:
   // The terminal turns each LF into CR LF; a clear is the home, erase-screen
-  // and erase-scroll-back sequence.
+  // and erase-scroll-back sequence; a line rewritten in place (CR and erase to
+  // the end of the line) shows its last text.
   static std::string Normalized(const std::string& terminal) {
-    return ReplaceAll(ReplaceAll(terminal, "\r\n", "\n"), "\x1b[H\x1b[2J\x1b[3J", "<clear>");
+    const std::string lines = ReplaceAll(terminal, "\r\n", "\n");
+    return ReplaceAll(std::regex_replace(lines, std::regex("[^\n]*\r\x1b\\[K"), ""),
+                      "\x1b[H\x1b[2J\x1b[3J", "<clear>");
   }
 
   ScratchFolder config_;

@@ -65,6 +65,10 @@ class ToolRunner {
   virtual ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder,
                       Output output, const HostBehaviour& host,
                       const Interruption& interruption) = 0;
+
+  // Variables the tool's runs get in their environment besides the runner's
+  // own.
+  std::map<std::string, std::string> toolEnvironment;
 };
 
 // The adapters this build can run; each is skipped when its tool isn't built.

@@ -25,7 +25,9 @@ std::string Variable(const char* name, const std::string& otherwise) {
 
 // Wine's console draws on the terminal with escape sequences of its own and
 // writes no trailing blanks. A clear shows as a redraw of the window with
-// every row erased, once for the characters and once for the colours.
+// every row erased, once for the characters and once for the colours; a row
+// rewritten in place as a return to its start, the new text and an erase to
+// the end of the row, so it shows its last text.
 std::string ConsoleText(std::string terminal) {
   terminal = std::regex_replace(terminal, std::regex("\x1b\\[\\?25[hl]"), "");
   const std::regex blankWindow(
@@ -33,7 +35,8 @@ std::string ConsoleText(std::string terminal) {
   terminal = std::regex_replace(terminal, blankWindow, "<clear>");
   terminal = std::regex_replace(terminal, std::regex("(<clear>)+"), "<clear>");
   terminal = std::regex_replace(terminal, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
-  return std::regex_replace(terminal, std::regex("\r+\n"), "\n");
+  terminal = std::regex_replace(terminal, std::regex("\r+\n"), "\n");
+  return std::regex_replace(terminal, std::regex("[^\n]*\r"), "");
 }
 
 std::string WithoutEscapes(const std::string& terminal) {
@@ -106,6 +109,7 @@ class WineRunner final : public ToolRunner {
     std::vector<std::string> command{wine_, build_ + "/formsplit.exe"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> environment = WineEnvironment();
+    environment.insert(toolEnvironment.begin(), toolEnvironment.end());
     environment["FORMSPLIT_TEST_RECORD"] = ToolPath(host.recordFile);
     environment["FORMSPLIT_TEST_STATUS"] = std::to_string(host.status);
     if (!host.commandLineFile.empty()) {

@@ -13,18 +13,36 @@
 
 #include "handoff/host_process.h"
 #include "handoff/registry.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/interrupt.h"
 
 namespace formsplit::testing {
 
-// Records the console as a list of lines; a clear shows as the line "<clear>".
+// Records the console as a list of lines; a clear shows as the line "<clear>",
+// a rewrite in place as its text after a CR.
 class RecordingConsole final : public Console {
  public:
   void WriteLine(std::string_view cp852Text) override { lines.emplace_back(cp852Text); }
+  void RewriteLine(std::string_view cp852Text) override {
+    lines.push_back("\r" + std::string(cp852Text));
+  }
   void Clear() override { lines.emplace_back("<clear>"); }
 
   std::vector<std::string> lines;
+};
+
+// A clock that stands at `now`, and moves on by `step` after each reading.
+class FakeClock final : public Clock {
+ public:
+  std::uint64_t Milliseconds() override {
+    const std::uint64_t reading = now;
+    now += step;
+    return reading;
+  }
+
+  std::uint64_t now = 0;
+  std::uint64_t step = 0;
 };
 
 // Values by "key\value" name; a value of nullopt is one that is not a string.

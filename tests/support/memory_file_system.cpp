@@ -28,6 +28,8 @@ class MemoryFile final : public File {
     system_.files.at(name_).append(bytes, size);
   }
 
+  std::optional<std::uint64_t> Size() override { return system_.files.at(name_).size(); }
+
   void Close() override {
     system_.Before(FileOperation::kClose, name_);
     open_ = false;

@@ -30,11 +30,9 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 void SplitRun::Run(const std::string& argument, const std::string& batch) {
   batchName_ = StoreBatch(files, argument, batch);
   try {
-    listPath = SplitBatch(argument, files, interruptions).listPath;
+    listPath = SplitBatch(argument, files, progress).listPath;
   } catch (const RunError& failure) {
     error = failure.ClassAndMessage();
-  } catch (const RunInterrupted&) {
-    interrupted = true;
   }
 }
 

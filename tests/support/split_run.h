@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fakes.h"
+#include "splitting/split_batch.h"
 #include "support/memory_file_system.h"
 
 namespace formsplit::testing {
@@ -23,14 +23,23 @@ std::map<std::string, std::string> WrittenBesides(const MemoryFileSystem& files,
 // Lines joined with CR LF after each, as the tool writes them.
 std::string CrLfLines(const std::vector<std::string>& lines);
 
+// Records what a cut told of its progress.
+class RecordingObserver final : public SplitObserver {
+ public:
+  void BlockRead(const SplitProgress& progress) override { blocks.push_back(progress); }
+  void Finished(const SplitProgress& progress) override { finished.push_back(progress); }
+
+  std::vector<SplitProgress> blocks;
+  std::vector<SplitProgress> finished;
+};
+
 // Cuts a batch on in-memory files, with nothing else of the run around it.
 struct SplitRun {
   MemoryFileSystem files;
-  FakeInterruptions interruptions;
+  RecordingObserver progress;
 
   std::optional<std::string> listPath;  // set when the cut ended normally
   std::optional<std::string> error;     // "CLASS : message" when it stopped on an error
-  bool interrupted = false;             // it stopped on a request to end
 
   void Run(const std::string& argument, const std::string& batch);
   std::map<std::string, std::string> Written() const { return WrittenBesides(files, batchName_); }

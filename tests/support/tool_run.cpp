@@ -15,9 +15,9 @@ void ToolRun::Run(const std::string& argument, const std::string& batch) {
 void ToolRun::Run(const std::optional<std::string>& argument) { RunThrough(files, argument); }
 
 void ToolRun::RunThrough(FileSystem& other, const std::optional<std::string>& argument) {
-  Services services{console, other, registry, processes, interruptions};
+  Services services{console, other, registry, processes, interruptions, clock};
   try {
-    status = RunDriver(argument, services);
+    status = RunDriver(argument, services, timing);
   } catch (const RunError& failure) {
     error = failure.ClassAndMessage();
     for (const std::string& line : FailureHint(failure)) hint.push_back(Utf8FromCp852(line));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/progress_line.h"
 #include "support/fakes.h"
 #include "support/memory_file_system.h"
 #include "support/split_run.h"
@@ -19,6 +20,8 @@ struct ToolRun {
   FakeRegistry registry;
   FakeHostProcesses processes;
   FakeInterruptions interruptions;
+  FakeClock clock;
+  ProgressTiming timing;
 
   std::optional<int> status;         // set when the run ended normally
   std::optional<std::string> error;  // "CLASS : message" when it stopped on an error

@@ -133,6 +133,29 @@ TEST_F(Win32Console, ClearBlanksEveryRowAndHomesTheCursor) {
   EXPECT_TRUE((Info().dwCursorPosition == COORD{0, 0}));
 }
 
+// A rewrite replaces the whole row the cursor is on, however long its old
+// text, in the current attribute, and leaves the cursor after the new text,
+// where a line end ends the row.
+TEST_F(Win32Console, RewriteReplacesTheCursorsRowInPlace) {
+  constexpr SHORT kRow = 100;
+  Put({0, kRow}, L"a text far longer than the one that replaces it", kWhiteOnRed);
+  Put({0, kRow + 1}, L"next row", kWhiteOnRed);
+  SetConsoleTextAttribute(buffer_, kYellowOnBlue);
+  SetConsoleCursorPosition(buffer_, {12, kRow});
+  const std::unique_ptr<Console> console = Open();
+
+  console->RewriteLine("first text");
+  console->RewriteLine("\x94r\x8bk");
+
+  const DWORD width = static_cast<DWORD>(size_.X);
+  EXPECT_EQ(Text({0, kRow}, width), L"\u00f6r\u0151k" + std::wstring(width - 4, L' '));
+  EXPECT_EQ(Attributes({0, kRow}, width), std::vector<WORD>(width, kYellowOnBlue));
+  EXPECT_EQ(Text({0, kRow + 1}, 8), L"next row");
+  EXPECT_TRUE((Info().dwCursorPosition == COORD{4, kRow}));
+  console->WriteLine("");
+  EXPECT_TRUE((Info().dwCursorPosition == COORD{0, kRow + 1}));
+}
+
 // Messages are for the person at the console, not for the file that
 // standard output was redirected to.
 TEST_F(Win32Console, RedirectedStandardOutputLeavesMessagesOnTheConsole) {

@@ -1,0 +1,112 @@
+#include "app/progress_line.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "app/messages.h"
+#include "app/text_slots.h"
+
+namespace formsplit {
+namespace {
+
+// Hungarian writes thousands apart with a space: 12 345.
+std::string Grouped(std::uint64_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ' ');
+  return digits;
+}
+
+// In the units Windows shows file sizes in (1 KB = 1024 bytes), to a tenth,
+// with the decimal comma: 1,2 GB. A tenth is cut off, not rounded up, so a
+// batch not yet read to its end never shows as read whole.
+std::string ShownSize(std::uint64_t bytes) {
+  constexpr std::uint64_t kStep = 1024;
+  if (bytes < kStep) return Grouped(bytes) + " B";
+  constexpr std::array<std::string_view, 4> kUnits{"KB", "MB", "GB", "TB"};
+  std::uint64_t unit = kStep;
+  std::size_t index = 0;
+  while (index + 1 < kUnits.size() && bytes / unit >= kStep) {
+    unit *= kStep;
+    ++index;
+  }
+  const std::uint64_t tenths = bytes * 10 / unit;
+  return Grouped(tenths / 10) + ',' + std::to_string(tenths % 10) + ' ' +
+         std::string(kUnits[index]);
+}
+
+// A batch that grew while it was read shows no more than 100%.
+std::uint64_t Percent(std::uint64_t part, std::uint64_t whole) {
+  return whole == 0 ? 100 : std::min<std::uint64_t>(100, part * 100 / whole);
+}
+
+std::string Filled(std::string_view pattern, const SplitProgress& progress) {
+  const std::string forms = Grouped(progress.formsWritten);
+  const std::string read = ShownSize(progress.bytesRead);
+  const std::string size = progress.batchSize ? ShownSize(*progress.batchSize) : "";
+  const std::string percent =
+      progress.batchSize ? std::to_string(Percent(progress.bytesRead, *progress.batchSize)) : "";
+  return FillSlots(pattern, [&](std::string_view name) -> const std::string& {
+    if (name == "forms") return forms;
+    if (name == "read") return read;
+    if (name == "size") return size;
+    return percent;
+  });
+}
+
+}  // namespace
+
+ProgressTiming ProgressTimingFor(const char* showAfterMs) {
+  ProgressTiming timing;
+  if (showAfterMs == nullptr) return timing;
+  const char* end = showAfterMs + std::strlen(showAfterMs);
+  std::uint64_t shorter = 0;
+  const auto [stop, error] = std::from_chars(showAfterMs, end, shorter);
+  if (error == std::errc() && stop == end && stop != showAfterMs && shorter < timing.showAfterMs) {
+    timing.showAfterMs = shorter;
+  }
+  return timing;
+}
+
+std::string ProgressText(const SplitProgress& progress) {
+  return Filled(
+      progress.batchSize ? messages::progress::kOfKnownSize : messages::progress::kOfUnknownSize,
+      progress);
+}
+
+std::string DoneText(const SplitProgress& progress) {
+  return Filled(messages::progress::kDone, progress);
+}
+
+ProgressLine::ProgressLine(Console& console, Clock& clock, const ProgressTiming& timing)
+    : console_(console), clock_(clock), timing_(timing), startedAt_(clock.Milliseconds()) {}
+
+void ProgressLine::BlockRead(const SplitProgress& progress) {
+  const std::uint64_t now = clock_.Milliseconds();
+  if (!DelayPassed(now)) return;
+  if (shownAt_ && now - *shownAt_ < timing_.updateEveryMs) return;
+  Show(ProgressText(progress), now);
+}
+
+void ProgressLine::Finished(const SplitProgress& progress) {
+  const std::uint64_t now = clock_.Milliseconds();
+  if (!shownAt_ && !DelayPassed(now)) return;
+  Show(DoneText(progress), now);
+  End();
+}
+
+void ProgressLine::End() {
+  if (!lineOpen_) return;
+  console_.WriteLine("");
+  lineOpen_ = false;
+}
+
+void ProgressLine::Show(const std::string& text, std::uint64_t now) {
+  console_.RewriteLine(text);
+  shownAt_ = now;
+  lineOpen_ = true;
+}
+
+}  // namespace formsplit
