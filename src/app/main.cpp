@@ -53,9 +53,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", lookup.failure.c_str());
     return formsplit::exit_status::kNoConsole;
   }
-  formsplit::Services services{*lookup.console, formsplit::RealFileSystem(),
-                               formsplit::RealRegistry(), formsplit::RealHostProcesses(),
-                               formsplit::RealInterruptions(), formsplit::RealClock()};
+  formsplit::Services services{*lookup.console,
+                               formsplit::RealFileSystem(),
+                               formsplit::RealRegistry(),
+                               formsplit::RealHostProcesses(),
+                               formsplit::RealInterruptions(),
+                               formsplit::RealClock()};
   const formsplit::ProgressTiming timing =
       formsplit::ProgressTimingFor(std::getenv("FORMSPLIT_PROGRESS_AFTER_MS"));
   // Files still open are written out and closed while the error unwinds to
