@@ -24,8 +24,10 @@ namespace formsplit::testing {
 class RecordingConsole final : public Console {
  public:
   void WriteLine(std::string_view cp852Text) override { lines.emplace_back(cp852Text); }
+  // Appended rather than concatenated: GCC 12 at -O3 misreads "\r" + text as
+  // an overlapping copy (-Wrestrict).
   void RewriteLine(std::string_view cp852Text) override {
-    lines.push_back("\r" + std::string(cp852Text));
+    lines.emplace_back("\r").append(cp852Text);
   }
   void Clear() override { lines.emplace_back("<clear>"); }
 
