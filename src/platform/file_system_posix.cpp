@@ -2,7 +2,6 @@
 // opening, so that a file held by another program is refused without being
 // touched; an existing file is emptied only once the lock is ours.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "platform/file_system.h"
 #include "platform/posix/descriptor.h"
+#include "platform/posix/signals.h"
 #include "report/io_error.h"
 
 namespace formsplit {
@@ -103,13 +103,6 @@ UniqueDescriptor OpenOrRaise(const std::string& name, int flags) {
   return descriptor;
 }
 
-// A write past the file-size limit (ulimit -f) raises SIGXFSZ, whose default
-// action ends the process on the spot: no report, and the buffers of the open
-// files lost. With the signal caught the write fails with EFBIG instead, which
-// is "Disk Full". Unlike an ignored signal, a handler is not passed on to the
-// host.
-void OnFileTooLarge(int /*signal*/) {}
-
 // Opens a file that may exist as something else than a regular file. Opening
 // a pipe or a device can wait for another program, and writing to one
 // reaches no file, so the opening does not wait and anything but a regular
@@ -150,12 +143,9 @@ std::string BatchFileName(const std::string& argument, const std::string& /*stem
   return argument;
 }
 
-void ReportFileSizeLimitAsDiskFull() {
-  struct sigaction action {};
-  action.sa_handler = OnFileTooLarge;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGXFSZ, &action, nullptr);
-}
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ; caught, the
+// write fails with EFBIG, which is "Disk Full".
+void ReportFileSizeLimitAsDiskFull() { CatchWithoutAction(SIGXFSZ); }
 
 FileSystem& RealFileSystem() {
   static PosixFileSystem files;

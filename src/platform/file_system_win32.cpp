@@ -1,7 +1,7 @@
 // Files on Windows. Exclusive use is the share mode 0 of CreateFile: a file
 // that another program holds is refused with a sharing violation before
 // anything, CREATE_ALWAYS's emptying included, happens to it. Names of any
-// length: see long_path_win32.h.
+// length: see platform/win32/long_path_calls.h.
 #include <windows.h>
 
 #include <algorithm>
@@ -64,11 +64,10 @@ class Win32File final : public File {
     if (!WriteAll(handle_.get(), std::string_view(bytes, size))) RaiseLastError();
   }
 
+  // Every file opened here is a file on a disk (see OpenOrRaise).
   std::optional<std::uint64_t> Size() override {
     LARGE_INTEGER size{};
-    if (GetFileType(handle_.get()) != FILE_TYPE_DISK || !GetFileSizeEx(handle_.get(), &size)) {
-      return std::nullopt;
-    }
+    if (!GetFileSizeEx(handle_.get(), &size)) return std::nullopt;
     return static_cast<std::uint64_t>(size.QuadPart);
   }
 
