@@ -4,8 +4,9 @@
 #   cpack (Windows build)              the release ZIP, see tools/package: one
 #                                      folder formsplit-VERSION-win64/ with the
 #                                      program, its Hungarian guide, an example
-#                                      batch script, LICENSE and a README.md
-#                                      for the people who unpack it
+#                                      batch script, LICENSE, the third-party
+#                                      notices and a README.md for the people
+#                                      who unpack it
 install(TARGETS formsplit RUNTIME DESTINATION bin)
 
 if(NOT WIN32)
@@ -23,6 +24,22 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/formsplit.rc PROPERTIES
   OBJECT_DEPENDS ${FORMSPLIT_MANIFEST})
 target_sources(formsplit PRIVATE $<TARGET_OBJECTS:formsplit_resources>)
 
+# The linker's map tells which parts of the toolchain's libraries went into
+# the program; THIRD-PARTY-NOTICES.txt is written from it, with the notices of
+# the Debian packages that built it (tools/windows/third-party-notices).
+set(FORMSPLIT_LINK_MAP ${CMAKE_CURRENT_BINARY_DIR}/formsplit.map)
+target_link_options(formsplit PRIVATE LINKER:-Map=${FORMSPLIT_LINK_MAP})
+set(notices ${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
+add_custom_command(OUTPUT ${notices}
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/windows/third-party-notices
+    ${PROJECT_VERSION} ${FORMSPLIT_LINK_MAP} ${notices}
+  DEPENDS formsplit
+    ${PROJECT_SOURCE_DIR}/tools/windows/third-party-notices
+    ${PROJECT_SOURCE_DIR}/tools/windows/linked-runtime
+    ${PROJECT_SOURCE_DIR}/tools/windows/runtime-components.tsv
+  VERBATIM)
+add_custom_target(formsplit_notices ALL DEPENDS ${notices})
+
 # The release package holds the component "release" only, laid out flat. Its
 # README.md is written for the people who unpack it, not the developers'.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.release.md.in README.md @ONLY)
@@ -30,6 +47,7 @@ set(release_files
   ${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt
   ${PROJECT_SOURCE_DIR}/packaging/windows/pelda.cmd
   ${PROJECT_SOURCE_DIR}/LICENSE
+  ${notices}
   ${CMAKE_CURRENT_BINARY_DIR}/README.md)
 install(TARGETS formsplit RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
 install(FILES ${release_files} DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
