@@ -119,7 +119,8 @@ TEST(ProgressLine, EndsItselfWhenLeftOpen) {
     if (finished) line.Finished({0, std::nullopt, 2});
   }
   EXPECT_EQ(Utf8(console.lines),
-            (std::vector<std::string>{"\rDarabolás: 1 nyomtatvány kész", "", "\rDarabolás: 1 nyomtatvány kész",
+            (std::vector<std::string>{"\rDarabolás: 1 nyomtatvány kész", "",
+                                      "\rDarabolás: 1 nyomtatvány kész",
                                       "\rDarabolás kész: 2 nyomtatvány.", ""}));
 }
 

@@ -190,9 +190,13 @@ TEST(RunDriver, ErrorStopReportsThenHints) {
     std::string error;
     std::vector<std::string> hint;
   } cases[] = {
-      {"file not found", false, "EINOUTERROR : File not found",
+      {"file not found",
+       false,
+       "EINOUTERROR : File not found",
        {"A(z) missing.Xml fájl nem található."}},
-      {"out of memory", true, "EOUTOFMEMORY : Out of memory",
+      {"out of memory",
+       true,
+       "EOUTOFMEMORY : Out of memory",
        {"A program futása váratlan hibával leállt."}},
   };
   for (const auto& c : cases) {

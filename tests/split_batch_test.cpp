@@ -51,8 +51,8 @@ TEST(SplitBatch, TellsTheObserverBlockByBlock) {
 // However the input ended, the batch stays held after the split until the
 // holder closes it.
 TEST(SplitBatch, HoldsTheBatchUntilClosed) {
-  for (const std::string batch :
-       {"<nyomtatvany>\r\n</nyomtatvany>\r\n", "<nyomtatvany>\r\n</nyomtatvany>\r\n\x1a rest\r\n"}) {
+  for (const std::string batch : {"<nyomtatvany>\r\n</nyomtatvany>\r\n",
+                                  "<nyomtatvany>\r\n</nyomtatvany>\r\n\x1a rest\r\n"}) {
     testing::MemoryFileSystem files;
     testing::RecordingObserver observer;
     const std::string batchName = testing::StoreBatch(files, "b.xml", batch);

@@ -88,8 +88,8 @@ std::string ProgressText(const SplitProgress& progress, std::size_t width) {
   using namespace messages::progress;
   static constexpr std::array<std::string_view, 3> kKnownSize{kOfKnownSize, kOfKnownSizeShort,
                                                               kOfKnownSizeShortest};
-  static constexpr std::array<std::string_view, 3> kUnknownSize{
-      kOfUnknownSize, kOfUnknownSizeShort, kOfUnknownSizeShortest};
+  static constexpr std::array<std::string_view, 3> kUnknownSize{kOfUnknownSize, kOfUnknownSizeShort,
+                                                                kOfUnknownSizeShortest};
   return Fitted(progress.batchSize ? kKnownSize : kUnknownSize, progress, width);
 }
 

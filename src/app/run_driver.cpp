@@ -88,8 +88,8 @@ RunEnd SplitAndHandOff(const std::string& argument, Services& services,
 // after it is for the person at the console. A hint that can't be made or
 // shown leaves the stop as it is.
 RunEnd StopWithReport(const RunError& error, Services& services) {
-  const std::size_t lines = services.output.IsCharacterDevice() ? kBackTraceLinesOnDevice
-                                                                : kBackTraceLinesElsewhere;
+  const std::size_t lines =
+      services.output.IsCharacterDevice() ? kBackTraceLinesOnDevice : kBackTraceLinesElsewhere;
   services.output.Write(FormatErrorReport(error, lines));
   try {
     for (const std::string& line : FailureHint(error)) services.console.WriteLine(line);

@@ -25,9 +25,8 @@ int ToolMain(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", lookup.failure.c_str());
     return exit_status::kNoConsole;
   }
-  Services services{*lookup.console,    RealStandardOutput(), RealFileSystem(),
-                    RealRegistry(),     RealHostProcesses(),  RealInterruptions(),
-                    RealClock()};
+  Services services{*lookup.console,     RealStandardOutput(), RealFileSystem(), RealRegistry(),
+                    RealHostProcesses(), RealInterruptions(),  RealClock()};
   const RunEnd end = RunDriver(FirstArgument(argc, argv), services,
                                ProgressTimingFor(std::getenv("FORMSPLIT_PROGRESS_AFTER_MS")));
   if (end.ending == Ending::kInterrupted) EndAsInterrupted();
