@@ -51,6 +51,79 @@ TEST(ProgressText, CountAndBytesInHungarianNumberFormat) {
             "Darabolás kész: 12 345 nyomtatvány.");
 }
 
+// The line fits the console: the longest form narrower than its width, so
+// that the cursor stays on the row and a rewrite never wraps; the shortest
+// form is shortened when even it is too wide. A width that can't be told
+// takes the longest form.
+TEST(ProgressText, FitsTheConsoleWidth) {
+  const SplitProgress ofKnownSize{kGb * 12 / 10 + 1, 3 * kGb, 12345};
+  const SplitProgress ofUnknownSize{123456789, std::nullopt, 1234567};
+  const std::string known = "Darabolás: 12 345 nyomtatvány kész, 1,2 GB / 3,0 GB (40%)";
+  const std::string unknown = "Darabolás: 1 234 567 nyomtatvány kész";
+  const std::string done = "Darabolás kész: 12 345 nyomtatvány.";
+  const struct {
+    std::size_t width;
+    std::string ofKnownSize, ofUnknownSize, done;
+  } cases[] = {
+      {0, known, unknown, done},
+      {80, known, unknown, done},
+      {58, known, unknown, done},
+      {57, "Darabolás: 12 345 db, 40%", unknown, done},
+      {37, "Darabolás: 12 345 db, 40%", "Darabolás: 1 234 567 db", done},
+      {26, "Darabolás: 12 345 db, 40%", "Darabolás: 1 234 567 db", "Kész: 12 345 db."},
+      {25, "40%", "Darabolás: 1 234 567 db", "Kész: 12 345 db."},
+      {17, "40%", "1 234 567 db", "Kész: 12 345 db."},
+      {16, "40%", "1 234 567 db", "12 345 db"},
+      {4, "40%", "1 2", "12 "},
+      {1, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string shown[] = {ProgressText(ofKnownSize, c.width),
+                                 ProgressText(ofUnknownSize, c.width),
+                                 DoneText(ofKnownSize, c.width)};
+    EXPECT_EQ(Utf8FromCp852(shown[0]), c.ofKnownSize) << c.width;
+    EXPECT_EQ(Utf8FromCp852(shown[1]), c.ofUnknownSize) << c.width;
+    EXPECT_EQ(Utf8FromCp852(shown[2]), c.done) << c.width;
+    for (const std::string& text : shown) {
+      EXPECT_TRUE(c.width == 0 || text.size() < c.width) << text;
+    }
+  }
+}
+
+// Each rewrite is fitted to the console as it is then, so a window made
+// narrower midway gets the shorter form.
+TEST(ProgressLine, FitsEachRewriteToTheConsoleAsItIsThen) {
+  RecordingConsole console;
+  FakeClock clock;
+  ProgressLine line(console, clock, ProgressTiming{});
+  clock.now = 1000;
+  line.BlockRead({100, 1000, 1});
+  console.width = 24;
+  clock.now = 1250;
+  line.BlockRead({500, 1000, 2});
+  line.Finished({1000, 1000, 3});
+  EXPECT_EQ(Utf8(console.lines),
+            (std::vector<std::string>{"\rDarabolás: 1 nyomtatvány kész, 100 B / 1 000 B (10%)",
+                                      "\rDarabolás: 2 db, 50%", "\rKész: 3 db.", ""}));
+}
+
+// A line left open, as by a split that failed or was stopped, is ended when
+// it goes out of scope; one that was ended is not ended again.
+TEST(ProgressLine, EndsItselfWhenLeftOpen) {
+  RecordingConsole console;
+  FakeClock clock;
+  for (const bool finished : {false, true}) {
+    ProgressLine line(console, clock, ProgressTiming{});
+    clock.now += 1000;
+    line.BlockRead({0, std::nullopt, 1});
+    if (finished) line.Finished({0, std::nullopt, 2});
+  }
+  EXPECT_EQ(Utf8(console.lines),
+            (std::vector<std::string>{"\rDarabolás: 1 nyomtatvány kész", "",
+                                      "\rDarabolás: 1 nyomtatvány kész",
+                                      "\rDarabolás kész: 2 nyomtatvány.", ""}));
+}
+
 // What the line shows as a cut goes: blocks read and the end of the cut at
 // given moments since it started (the count of forms tells the calls apart).
 TEST(ProgressLine, ShowsAfterTheDelayAtMostSoOftenAndEndsWithTheCount) {

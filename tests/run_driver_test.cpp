@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ TEST(RunDriver, NoArgumentShowsTheUsageText) {
   ToolRun run;
   run.Run(std::nullopt);
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.end->ending, Ending::kUsageShown);
   ASSERT_EQ(run.console.lines.size(), 7u);
   EXPECT_EQ(run.console.lines[0], "");
   for (std::size_t i = 0; i < messages::kUsage.size(); ++i) {
@@ -38,13 +41,14 @@ TEST(RunDriver, WrongExtensionSaysSoAndTouchesNoFile) {
   ToolRun run;
   run.Run(std::optional<std::string>("forms.txt"));
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.end->ending, Ending::kNotXml);
   EXPECT_EQ(run.console.lines, std::vector<std::string>{std::string(messages::kNotXml)});
   EXPECT_TRUE(run.files.files.empty());
 }
 
 TEST(RunDriver, MissingBatchStopsBeforeTheListIsCreated) {
   ToolRun run;
-  run.Run(std::optional<std::string>("missing.xml"));
+  run.Run(std::optional<std::string>("missing.Xml"));
   EXPECT_EQ(run.error, "EINOUTERROR : File not found");
   EXPECT_TRUE(run.files.files.empty());
 }
@@ -118,6 +122,8 @@ TEST(RunDriver, RequestToEndStopsTheRunBeforeTheHost) {
     run.interruptions.checksBefore = checksBefore;
     run.Run("b.xml", batch);
     EXPECT_TRUE(run.interrupted) << checksBefore;
+    EXPECT_FALSE(run.end->status) << "the process ends as the request would have ended it";
+    EXPECT_FALSE(run.interruptions.caught) << checksBefore;
     EXPECT_TRUE(run.processes.runs.empty()) << checksBefore;
     EXPECT_EQ(run.console.lines, std::vector<std::string>{std::string(messages::kInterrupted)});
     EXPECT_TRUE(run.files.open.empty()) << checksBefore;
@@ -138,17 +144,90 @@ TEST(RunDriver, ExitStatusTellsHowTheHandOffEnded) {
     bool registered;
     std::optional<std::uint32_t> hostExitCode;  // nothing: the host would not start
     int status;
+    Ending ending;
   };
-  for (const Case& c :
-       {Case{"host not found", false, 0, 2}, Case{"would not start", true, {}, 0},
-        Case{"host's status", true, 7, 7}, Case{"low eight bits of its code", true, 261, 5},
-        Case{"every bit set", true, 0xFFFFFFFFu, 255}}) {
+  for (const Case& c : {Case{"host not found", false, 0, 2, Ending::kHostNotFound},
+                        Case{"would not start", true, {}, 0, Ending::kHostNotStarted},
+                        Case{"host's status", true, 7, 7, Ending::kHostEnded},
+                        Case{"low eight bits of its code", true, 261, 5, Ending::kHostEnded},
+                        Case{"every bit set", true, 0xFFFFFFFFu, 255, Ending::kHostEnded}}) {
     ToolRun run;
     if (c.registered) RegisterHost(run);
     run.processes.exitCode = c.hostExitCode;
     run.Run("b.xml", "");
     EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.end->ending, c.ending) << c.name;
   }
+}
+
+// A file system whose every opening fails as the system's memory ran out.
+class NoMemoryFiles final : public FileSystem {
+ public:
+  std::unique_ptr<File> OpenForReading(const std::string& /*name*/) override {
+    throw std::bad_alloc();
+  }
+  std::unique_ptr<File> CreateForWriting(const std::string& /*name*/) override {
+    throw std::bad_alloc();
+  }
+};
+
+std::size_t BackTraceLines(const std::string& report) {
+  std::size_t lines = 0;
+  for (std::size_t at = report.find("\r\n  0x"); at != std::string::npos;
+       at = report.find("\r\n  0x", at + 1)) {
+    ++lines;
+  }
+  return lines;
+}
+
+// A failure, out of memory included, ends with the report on standard output
+// and then the hint on the console, status 217, and requests to end acting as
+// before, so that one while the error is reported is not swallowed.
+TEST(RunDriver, ErrorStopReportsThenHints) {
+  const struct {
+    const char* name;
+    bool outOfMemory;
+    std::string error;
+    std::vector<std::string> hint;
+  } cases[] = {
+      {"file not found",
+       false,
+       "EINOUTERROR : File not found",
+       {"A(z) missing.Xml fájl nem található."}},
+      {"out of memory",
+       true,
+       "EOUTOFMEMORY : Out of memory",
+       {"A program futása váratlan hibával leállt."}},
+  };
+  for (const auto& c : cases) {
+    ToolRun run;
+    RegisterHost(run);
+    NoMemoryFiles noMemory;
+    run.RunThrough(c.outOfMemory ? static_cast<FileSystem&>(noMemory) : run.files,
+                   std::optional<std::string>("missing.Xml"));
+    EXPECT_EQ(run.end->ending, Ending::kErrorStop) << c.name;
+    EXPECT_EQ(run.end->status, 217) << c.name;
+    EXPECT_EQ(run.output.written.rfind("An unhandled exception occurred at 0x", 0), 0u) << c.name;
+    EXPECT_EQ(run.error, c.error) << c.name;
+    EXPECT_EQ(run.hint, c.hint) << c.name << ": after the report";
+    EXPECT_TRUE(run.console.lines.empty()) << c.name << ": nothing before the report";
+    EXPECT_FALSE(run.interruptions.caught) << c.name;
+    EXPECT_TRUE(run.processes.runs.empty()) << c.name;
+  }
+}
+
+// A person at a terminal sees a short back-trace; a file or a pipe keeps it
+// whole.
+TEST(RunDriver, ReportShortensTheBackTraceOnADevice) {
+  ToolRun toFile;
+  toFile.Run(std::optional<std::string>("missing.Xml"));
+  ToolRun toTerminal;
+  toTerminal.output.characterDevice = true;
+  toTerminal.Run(std::optional<std::string>("missing.Xml"));
+  EXPECT_EQ(toTerminal.error, toFile.error);
+  // The failing location, then nine calling levels.
+  EXPECT_EQ(BackTraceLines(toTerminal.output.written), 10u);
+  EXPECT_GT(BackTraceLines(toFile.output.written), 10u) << toFile.output.written;
 }
 
 }  // namespace

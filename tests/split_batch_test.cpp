@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "support/memory_file_system.h"
 #include "support/split_run.h"
 
 namespace formsplit {
@@ -46,7 +48,26 @@ TEST(SplitBatch, TellsTheObserverBlockByBlock) {
   EXPECT_EQ(run.progress.finished[0].formsWritten, 2u);
 }
 
-TEST(SplitBatch, FailedCutIsNeverReportedFinished) {
+// However the input ended, the batch stays held after the split until the
+// holder closes it.
+TEST(SplitBatch, HoldsTheBatchUntilClosed) {
+  for (const std::string batch : {"<nyomtatvany>\r\n</nyomtatvany>\r\n",
+                                  "<nyomtatvany>\r\n</nyomtatvany>\r\n\x1a rest\r\n"}) {
+    testing::MemoryFileSystem files;
+    testing::RecordingObserver observer;
+    const std::string batchName = testing::StoreBatch(files, "b.xml", batch);
+    SplitResult split = SplitBatch("b.xml", files, observer);
+    EXPECT_EQ(split.listPath, "b.Txt");
+    EXPECT_EQ(files.open, std::set<std::string>{batchName});
+    ASSERT_EQ(observer.finished.size(), 1u);
+    EXPECT_EQ(observer.finished[0].bytesRead, batch.size());
+    EXPECT_EQ(observer.finished[0].formsWritten, 1u);
+    split.batch.Close();
+    EXPECT_TRUE(files.open.empty());
+  }
+}
+
+TEST(SplitBatch, FailedSplitIsNeverReportedFinished) {
   testing::SplitRun run;
   run.Run("b.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\ntext outside a form\r\n");
   ASSERT_TRUE(run.error);

@@ -37,14 +37,24 @@ namespace progress {
 // Darabolás: {forms} nyomtatvány kész, {read} / {size} ({percent}%)
 constexpr std::string_view kOfKnownSize =
     "Darabol\240s: {forms} nyomtatv\240ny k\202sz, {read} / {size} ({percent}%)";
+// Shorter forms of each text follow it, for a console too narrow for it.
+// Darabolás: {forms} db, {percent}%
+constexpr std::string_view kOfKnownSizeShort = "Darabol\240s: {forms} db, {percent}%";
+constexpr std::string_view kOfKnownSizeShortest = "{percent}%";
 
 // A batch whose size can't be known beforehand, such as a pipe.
 // Darabolás: {forms} nyomtatvány kész
 constexpr std::string_view kOfUnknownSize = "Darabol\240s: {forms} nyomtatv\240ny k\202sz";
+// Darabolás: {forms} db
+constexpr std::string_view kOfUnknownSizeShort = "Darabol\240s: {forms} db";
+constexpr std::string_view kOfUnknownSizeShortest = "{forms} db";
 
 // When the cut has ended.
 // Darabolás kész: {forms} nyomtatvány.
 constexpr std::string_view kDone = "Darabol\240s k\202sz: {forms} nyomtatv\240ny.";
+// Kész: {forms} db.
+constexpr std::string_view kDoneShort = "K\202sz: {forms} db.";
+constexpr std::string_view kDoneShortest = "{forms} db";
 
 }  // namespace progress
 

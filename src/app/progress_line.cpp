@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "app/messages.h"
@@ -56,6 +57,18 @@ std::string Filled(std::string_view pattern, const SplitProgress& progress) {
   });
 }
 
+// The longest form that is narrower than `width`, or the shortest shortened to fit.
+std::string Fitted(std::span<const std::string_view> forms, const SplitProgress& progress,
+                   std::size_t width) {
+  std::string text;
+  for (const std::string_view form : forms) {
+    text = Filled(form, progress);
+    if (width == 0 || text.size() < width) return text;
+  }
+  text.resize(width - 1);
+  return text;
+}
+
 }  // namespace
 
 ProgressTiming ProgressTimingFor(const char* showAfterMs) {
@@ -70,30 +83,44 @@ ProgressTiming ProgressTimingFor(const char* showAfterMs) {
   return timing;
 }
 
-std::string ProgressText(const SplitProgress& progress) {
-  return Filled(
-      progress.batchSize ? messages::progress::kOfKnownSize : messages::progress::kOfUnknownSize,
-      progress);
+// Code page 852 has one byte to a character, so a text's size is its width.
+std::string ProgressText(const SplitProgress& progress, std::size_t width) {
+  using namespace messages::progress;
+  static constexpr std::array<std::string_view, 3> kKnownSize{kOfKnownSize, kOfKnownSizeShort,
+                                                              kOfKnownSizeShortest};
+  static constexpr std::array<std::string_view, 3> kUnknownSize{kOfUnknownSize, kOfUnknownSizeShort,
+                                                                kOfUnknownSizeShortest};
+  return Fitted(progress.batchSize ? kKnownSize : kUnknownSize, progress, width);
 }
 
-std::string DoneText(const SplitProgress& progress) {
-  return Filled(messages::progress::kDone, progress);
+std::string DoneText(const SplitProgress& progress, std::size_t width) {
+  using namespace messages::progress;
+  static constexpr std::array<std::string_view, 3> kForms{kDone, kDoneShort, kDoneShortest};
+  return Fitted(kForms, progress, width);
 }
 
 ProgressLine::ProgressLine(Console& console, Clock& clock, const ProgressTiming& timing)
     : console_(console), clock_(clock), timing_(timing), startedAt_(clock.Milliseconds()) {}
 
+// A console that can't take the line's end leaves the console as it is.
+ProgressLine::~ProgressLine() {
+  try {
+    End();
+  } catch (...) {
+  }
+}
+
 void ProgressLine::BlockRead(const SplitProgress& progress) {
   const std::uint64_t now = clock_.Milliseconds();
   if (!DelayPassed(now)) return;
   if (shownAt_ && now - *shownAt_ < timing_.updateEveryMs) return;
-  Show(ProgressText(progress), now);
+  Show(ProgressText(progress, console_.Width()), now);
 }
 
 void ProgressLine::Finished(const SplitProgress& progress) {
   const std::uint64_t now = clock_.Milliseconds();
   if (!shownAt_ && !DelayPassed(now)) return;
-  Show(DoneText(progress), now);
+  Show(DoneText(progress, console_.Width()), now);
   End();
 }
 

@@ -1,7 +1,8 @@
-// The console line that shows how far the cut has come, once it has taken
+// The console line that shows how far the split has come, once it has taken
 // long enough for a person to wonder whether anything happens.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@
 namespace formsplit {
 
 struct ProgressTiming {
-  // A cut that ends sooner shows nothing, so a short run's console stays as
+  // A split that ends sooner shows nothing, so a short run's console stays as
   // it always was.
   std::uint64_t showAfterMs = 1000;
   // Often enough to show movement, seldom enough to be read.
@@ -27,19 +28,29 @@ struct ProgressTiming {
 // run does; the end-to-end tests use it to see the line on a small batch.
 ProgressTiming ProgressTimingFor(const char* showAfterMs);
 
-// The line's text for a cut that has come this far, and for one that has
-// ended, in code page 852.
-std::string ProgressText(const SplitProgress& progress);
-std::string DoneText(const SplitProgress& progress);
+// The line's text for a split that has come this far, and for one that has
+// ended, in code page 852, for a console `width` characters wide: the longest
+// form of the text that is narrower, so that the cursor stays on the line
+// after it, or else the shortest form shortened to fit. A width of 0, one that
+// can't be told, takes the longest form.
+std::string ProgressText(const SplitProgress& progress, std::size_t width = 0);
+std::string DoneText(const SplitProgress& progress, std::size_t width = 0);
 
-// Shows the line on the console, rewritten in place, from `timing.showAfterMs`
-// after the object was made; the clock is read once a block of the batch.
+// Shows the line on the console, rewritten in place and fitted to the
+// console's width, from `timing.showAfterMs` after the object was made; the
+// clock is read once a block of the batch.
 class ProgressLine final : public SplitObserver {
  public:
   ProgressLine(Console& console, Clock& clock, const ProgressTiming& timing);
+  // Ends the line when it is still open: a split that failed or was stopped
+  // leaves it as it stood, and what reaches the console next starts on a
+  // line of its own.
+  ~ProgressLine() override;
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
 
   void BlockRead(const SplitProgress& progress) override;
-  // A cut that took longer than the delay ends with the count of its forms
+  // A split that took longer than the delay ends with the count of its forms
   // on a line of its own.
   void Finished(const SplitProgress& progress) override;
 

@@ -1,4 +1,5 @@
-// The run from the argument to the hand-off: the tool's whole control flow.
+// The tool's whole run, from the argument to the exit status: the split, the
+// hand-off, and the error stop that turns a failure into its report.
 #pragma once
 
 #include <optional>
@@ -11,12 +12,14 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
+#include "platform/standard_output.h"
 
 namespace formsplit {
 
 // Everything outside the process that a run uses.
 struct Services {
   Console& console;
+  StandardOutput& output;
   FileSystem& files;
   Registry& registry;
   HostProcesses& processes;
@@ -24,13 +27,30 @@ struct Services {
   Clock& clock;
 };
 
+// How a run ended.
+enum class Ending {
+  kUsageShown,      // there was no argument: the usage text is on the console
+  kNotXml,          // the argument names no ".xml" file: the console says so
+  kHostNotFound,    // the batch was split, but the host is not installed
+  kHostNotStarted,  // the batch was split, the host found but it would not start
+  kHostEnded,       // the batch was split and handed to the host, which ended
+  kErrorStop,       // a failure: the report is on standard output, the hint on the console
+  kInterrupted,     // a request to end stopped the run before the host started;
+                    // the console says so
+};
+
+struct RunEnd {
+  Ending ending;
+  // The exit status (see exit_status.h). An interrupted run has none: the
+  // process is to end as the request would have ended it (EndAsInterrupted).
+  std::optional<int> status;
+};
+
 // Shows the usage text without an argument, else splits the batch it names
-// and hands the parts to the host, showing the cut's progress on the console
-// as `timing` says. Gives the exit status (see exit_status.h); a failed file
-// operation or registry read raises a RunError, with the progress line ended,
-// and a request to end the run before the host starts raises RunInterrupted
-// once the console has been told.
-int RunDriver(const std::optional<std::string>& argument, Services& services,
-              const ProgressTiming& timing);
+// and hands the parts to the host, showing the split's progress on the
+// console as `timing` says. A failure, out of memory included, ends in the
+// error stop. Requests to end are caught only while the batch is split.
+RunEnd RunDriver(const std::optional<std::string>& argument, Services& services,
+                 const ProgressTiming& timing);
 
 }  // namespace formsplit

@@ -2,6 +2,7 @@
 // text and reach the console even when standard output is redirected.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +17,12 @@ class Console {
   virtual void WriteLine(std::string_view cp852Text) = 0;
   // Shows code page 852 text in place of what the cursor's line holds, with
   // the cursor left after it: the next rewrite replaces it again, and a
-  // WriteLine("") ends the line. The text must fit in the line's width.
+  // WriteLine("") ends the line. The text must be narrower than Width(), or
+  // it wraps and the next rewrite replaces only its last row.
   virtual void RewriteLine(std::string_view cp852Text) = 0;
+  // How many characters a row of the console holds as it is shown now, or 0
+  // when that can't be told. A window can be resized at any time.
+  virtual std::size_t Width() = 0;
   // Blanks the whole screen buffer, not only the visible part, and puts the
   // cursor on the top-left cell.
   virtual void Clear() = 0;

@@ -37,6 +37,11 @@ class Terminal final : public Console {
     WriteAll(descriptor_, "\x1b[H\x1b[2J\x1b[3J");
   }
 
+  std::size_t Width() override {
+    winsize size{};
+    return ::ioctl(descriptor_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  }
+
  private:
   int descriptor_;
   UniqueDescriptor owned_;

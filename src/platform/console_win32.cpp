@@ -72,6 +72,14 @@ class ScreenBuffer final : public Console {
     SetConsoleCursorPosition(handle_, topLeft);
   }
 
+  // The window's, not the screen buffer's: a line as wide as the buffer but
+  // wider than the window would be cut off from view.
+  std::size_t Width() override {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(handle_, &info)) return 0;
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+  }
+
  private:
   HANDLE handle_;
   UniqueHandle owned_;

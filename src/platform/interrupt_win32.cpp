@@ -10,11 +10,15 @@ namespace formsplit {
 namespace {
 
 std::atomic<bool> noted = false;
+std::atomic<bool> catching = false;
 
 // Runs on a thread of its own. Windows ends the process as soon as the
 // handler of a close, log-off or shut-down event returns, so for those it
 // never returns: the main thread finishes the files and ends the process.
+// While none is caught, as when the handler could not be taken away, the
+// event goes on to the next handler, the system's, which ends the process.
 BOOL WINAPI NoteControlEvent(DWORD event) {
+  if (!catching) return FALSE;
   noted = true;
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
     Sleep(INFINITE);
@@ -24,8 +28,14 @@ BOOL WINAPI NoteControlEvent(DWORD event) {
 
 class ConsoleInterruptions final : public Interruptions {
  public:
-  void Catch() override { SetConsoleCtrlHandler(NoteControlEvent, TRUE); }
-  void Release() override { SetConsoleCtrlHandler(NoteControlEvent, FALSE); }
+  void Catch() override { catching = SetConsoleCtrlHandler(NoteControlEvent, TRUE) != FALSE; }
+
+  // A handler that can't be removed passes every event on from now on.
+  void Release() override {
+    catching = false;
+    SetConsoleCtrlHandler(NoteControlEvent, FALSE);
+  }
+
   bool Requested() override { return noted; }
 };
 

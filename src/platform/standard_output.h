@@ -6,13 +6,20 @@
 
 namespace formsplit {
 
-// Writes the bytes unchanged; a failure is ignored, as there is nowhere left
-// to report it.
-void WriteToStandardOutput(std::string_view bytes);
+class StandardOutput {
+ public:
+  virtual ~StandardOutput() = default;
 
-// True when standard output is a character device such as a terminal, false
-// for a file or a pipe.
-bool StandardOutputIsCharacterDevice();
+  // Writes the bytes unchanged; a failure is ignored, as there is nowhere
+  // left to report it.
+  virtual void Write(std::string_view bytes) = 0;
+  // True when standard output is a character device such as a terminal,
+  // false for a file or a pipe.
+  virtual bool IsCharacterDevice() = 0;
+};
+
+// The process's standard output.
+StandardOutput& RealStandardOutput();
 
 // Called once at program start: a write to a pipe that no one reads any more
 // then fails like any other write instead of ending the process on the spot,

@@ -6,12 +6,23 @@
 #include "platform/standard_output.h"
 
 namespace formsplit {
+namespace {
 
-void WriteToStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+class DescriptorOutput final : public StandardOutput {
+ public:
+  void Write(std::string_view bytes) override { WriteAll(STDOUT_FILENO, bytes); }
 
-bool StandardOutputIsCharacterDevice() {
-  struct stat info {};
-  return ::fstat(STDOUT_FILENO, &info) == 0 && S_ISCHR(info.st_mode);
+  bool IsCharacterDevice() override {
+    struct stat info {};
+    return ::fstat(STDOUT_FILENO, &info) == 0 && S_ISCHR(info.st_mode);
+  }
+};
+
+}  // namespace
+
+StandardOutput& RealStandardOutput() {
+  static DescriptorOutput output;
+  return output;
 }
 
 // A write to a pipe without a reader raises SIGPIPE; caught, the write fails

@@ -6,15 +6,26 @@
 #include "platform/win32/handle.h"
 
 namespace formsplit {
+namespace {
 
-void WriteToStandardOutput(std::string_view bytes) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
-  WriteAll(output, bytes);
-}
+class HandleOutput final : public StandardOutput {
+ public:
+  void Write(std::string_view bytes) override {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
+    WriteAll(output, bytes);
+  }
 
-bool StandardOutputIsCharacterDevice() {
-  return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
+  bool IsCharacterDevice() override {
+    return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
+  }
+};
+
+}  // namespace
+
+StandardOutput& RealStandardOutput() {
+  static HandleOutput output;
+  return output;
 }
 
 // A write to a pipe without a reader fails with an error code and nothing

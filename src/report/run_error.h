@@ -1,5 +1,6 @@
 // The one way a failure ends a run: an exception that carries what the error
-// report says, raised where the failure happens and caught only in main.
+// report says, raised where the failure happens and caught only in the run's
+// error stop, which reports it.
 #pragma once
 
 #include <cstddef>

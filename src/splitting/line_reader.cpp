@@ -47,6 +47,7 @@ bool LineReader::ReadMore() {
   const std::size_t got = file_->Read(buffer_.Data() + end_, room);
   if (got == 0) fileEnded_ = true;
   end_ += got;
+  bytesRead_ += got;
   return got > 0;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -22,6 +23,10 @@ class LineReader {
   // The next line without its line end, valid until the next call; false at
   // the end of the input.
   bool ReadLine(std::string_view& line);
+
+  // How many bytes have been read from the file so far, lines not yet
+  // delivered included.
+  std::uint64_t BytesRead() const { return bytesRead_; }
 
   // Gives up the file, still open, to the caller.
   std::unique_ptr<File> ReleaseFile();
@@ -47,6 +52,7 @@ class LineReader {
   ByteBuffer buffer_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // end of the bytes read
+  std::uint64_t bytesRead_ = 0;
   bool fileEnded_ = false;
   bool inputEnded_ = false;
   bool lfMayFollowCr_ = false;  // the last line ended in a CR at the end of a read

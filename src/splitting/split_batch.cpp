@@ -30,53 +30,51 @@ void RouteLine(LineRouter& router, std::string_view line, const std::string& bat
   }
 }
 
-// The batch file, telling the observer of each read that brought bytes. The
-// reader reads a block at a time, so the observer hears once a block and the
-// reading of lines pays nothing for it.
-class ObservedBatch final : public File {
+// Tells the observer of each read that brought bytes, asked after every
+// line: the reader reads a block at a time, so the observer hears once a block
+// and the routing of lines pays one comparison for it.
+class ProgressReport {
  public:
-  ObservedBatch(std::unique_ptr<File> file, SplitObserver& observer)
-      : file_(std::move(file)), observer_(observer), progress_{0, file_->Size(), 0} {}
+  ProgressReport(SplitObserver& observer, std::optional<std::uint64_t> batchSize)
+      : observer_(observer), progress_{0, batchSize, 0} {}
 
-  // The router whose forms the progress counts; set before the first read.
-  void CountFormsOf(const LineRouter& router) { router_ = &router; }
-
-  std::size_t Read(char* into, std::size_t size) override {
-    const std::size_t got = file_->Read(into, size);
-    if (got > 0) {
-      progress_.bytesRead += got;
-      observer_.BlockRead(Progress());
-    }
-    return got;
+  void AfterRead(const LineReader& batch, const LineRouter& router) {
+    if (batch.BytesRead() == progress_.bytesRead) return;
+    observer_.BlockRead(Update(batch, router));
   }
-  void Write(const char* bytes, std::size_t size) override { file_->Write(bytes, size); }
-  std::optional<std::uint64_t> Size() override { return file_->Size(); }
-  void Close() override { file_->Close(); }
 
-  SplitProgress Progress() {
-    progress_.formsWritten = router_->FormsWritten();
-    return progress_;
+  void Finished(const LineReader& batch, const LineRouter& router) {
+    observer_.Finished(Update(batch, router));
   }
 
  private:
-  std::unique_ptr<File> file_;
+  const SplitProgress& Update(const LineReader& batch, const LineRouter& router) {
+    progress_.bytesRead = batch.BytesRead();
+    progress_.formsWritten = router.FormsWritten();
+    return progress_;
+  }
+
   SplitObserver& observer_;
   SplitProgress progress_;
-  const LineRouter* router_ = nullptr;
 };
 
-// Reads the whole batch through the router and gives how far it came. The
-// list and any form left open are closed here; the batch file is left to the
-// caller.
-SplitProgress RouteBatch(LineReader& batch, ObservedBatch& observed, const std::string& batchName,
-                         LineWriter& list, const std::string& stem, FileSystem& files) {
+// Reads the whole batch through the router, telling `report` how far it has
+// come before each line is routed. The list and any form left open are closed
+// here; the batch file is left to the caller.
+void RouteBatch(LineReader& batch, const std::string& batchName, LineWriter& list,
+                const std::string& stem, FileSystem& files, ProgressReport& report) {
   LineRouter router(files, list, stem);
-  observed.CountFormsOf(router);
   std::string_view line;
   std::uint64_t lineNumber = 0;
-  while (batch.ReadLine(line)) RouteLine(router, line, batchName, ++lineNumber);
+  for (;;) {
+    const bool gotLine = batch.ReadLine(line);
+    report.AfterRead(batch, router);
+    if (!gotLine) break;
+    RouteLine(router, line, batchName, ++lineNumber);
+  }
   router.Finish();
-  return observed.Progress();
+  list.Close();
+  report.Finished(batch, router);
 }
 
 }  // namespace
@@ -86,19 +84,17 @@ bool HasXmlExtension(std::string_view argument) {
          StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
 }
 
-CutBatch SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
+SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
   const std::string stem = argument.substr(0, argument.size() - kExtension.size());
   std::string listPath = stem + ".Txt";
   NamedFiles named(files);
   const std::string batchName = BatchFileName(argument, stem);
-  auto observed = std::make_unique<ObservedBatch>(named.OpenForReading(batchName), observer);
-  ObservedBatch& progress = *observed;
-  LineReader batch(std::move(observed));
+  std::unique_ptr<File> file = named.OpenForReading(batchName);
+  ProgressReport report(observer, file->Size());
+  LineReader batch(std::move(file));
   LineWriter list(named.CreateForWriting(listPath));
-  const SplitProgress end = RouteBatch(batch, progress, batchName, list, stem, named);
-  list.Close();
-  observer.Finished(end);
-  return {std::move(listPath), batch.ReleaseFile()};
+  RouteBatch(batch, batchName, list, stem, named, report);
+  return {std::move(listPath), HeldBatch(batch.ReleaseFile())};
 }
 
 }  // namespace formsplit

@@ -1,4 +1,4 @@
-// The cut as a whole: a batch file in, its form files and list file out.
+// The split as a whole: a batch file in, its form files and list file out.
 #pragma once
 
 #include <cstdint>
@@ -6,49 +6,63 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_system.h"
 
 namespace formsplit {
 
-// Whether the argument ends in ".xml", in any case: only such a name is cut.
+// Whether the argument ends in ".xml", in any case: only such a name is split.
 bool HasXmlExtension(std::string_view argument);
 
-// How far a cut has come.
+// How far a split has come.
 struct SplitProgress {
   std::uint64_t bytesRead = 0;             // of the batch, so far
   std::optional<std::uint64_t> batchSize;  // nothing when it can't be known beforehand (a pipe)
   std::uint64_t formsWritten = 0;          // form files written and closed so far
 };
 
-// Told how far a cut has come while it runs. It hears once a block of the
-// batch, not once a line, so that watching costs nothing next to the cut.
+// Told how far a split has come while it runs. It hears once a block of the
+// batch, not once a line, so that watching costs nothing next to the split.
 class SplitObserver {
  public:
   virtual ~SplitObserver() = default;
   // Each time another block of the batch has been read, before its lines are
-  // routed. An exception thrown here stops the cut as a failure does: the
+  // routed. An exception thrown here stops the split as a failure does: the
   // form in progress and the list are written out and closed, and the list
   // names every form file created.
   virtual void BlockRead(const SplitProgress& progress) = 0;
-  // Once, when the cut has ended and its files are closed; not after a
+  // Once, when the split has ended and its files are closed; not after a
   // failure.
   virtual void Finished(const SplitProgress& progress) = 0;
 };
 
-// What a cut leaves behind: the list to hand over, and the batch, still held,
-// so that no second run can cut it again over the files of this one while a
-// host works on them.
-struct CutBatch {
-  std::string listPath;
-  std::unique_ptr<File> batch;
+// The batch file, still open and so held against every other use, until it
+// is closed. It can be closed and nothing else: its bytes were all read.
+class HeldBatch {
+ public:
+  explicit HeldBatch(std::unique_ptr<File> file) : file_(std::move(file)) {}
+
+  // A failure to close raises a RunError, as any file operation's does.
+  void Close() { file_->Close(); }
+
+ private:
+  std::unique_ptr<File> file_;
 };
 
-// Cuts the batch that `argument` names (it has the ".xml" extension) into
+// What a split leaves behind: the list to hand over, and the batch, still
+// held, so that no second run can split it again over the files of this one
+// while a host works on them.
+struct SplitResult {
+  std::string listPath;
+  HeldBatch batch;
+};
+
+// Splits the batch that `argument` names (it has the ".xml" extension) into
 // form files named from its stem and a list file, stem + ".Txt", that names
-// them in order. A failed file operation raises a RunError; what was cut by
+// them in order. A failed file operation raises a RunError; what was split by
 // then is on disk, and a failure while a line was being routed names that
-// line of the batch. `observer` hears how far the cut has come.
-CutBatch SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer);
+// line of the batch. `observer` hears how far the split has come.
+SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer);
 
 }  // namespace formsplit

@@ -1,7 +1,8 @@
-// In-memory stand-ins for the console, the registry and the host processes,
-// recording what a run asked of them.
+// In-memory stand-ins for the console, standard output, the registry and the
+// host processes, recording what a run asked of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "handoff/host_process.h"
@@ -16,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/interrupt.h"
+#include "platform/standard_output.h"
 
 namespace formsplit::testing {
 
@@ -23,6 +26,7 @@ namespace formsplit::testing {
 // a rewrite in place as its text after a CR.
 class RecordingConsole final : public Console {
  public:
+  std::size_t Width() override { return width; }
   void WriteLine(std::string_view cp852Text) override { lines.emplace_back(cp852Text); }
   // Appended rather than concatenated: GCC 12 at -O3 misreads "\r" + text as
   // an overlapping copy (-Wrestrict).
@@ -32,6 +36,27 @@ class RecordingConsole final : public Console {
   void Clear() override { lines.emplace_back("<clear>"); }
 
   std::vector<std::string> lines;
+  std::size_t width = 80;
+};
+
+// Records what reached standard output, and how many lines the console held
+// by then, so that a test can tell what came before and after it.
+class RecordingStandardOutput final : public StandardOutput {
+ public:
+  explicit RecordingStandardOutput(const RecordingConsole& console) : console_(console) {}
+
+  void Write(std::string_view bytes) override {
+    written.append(bytes);
+    consoleLinesBefore = console_.lines.size();
+  }
+  bool IsCharacterDevice() override { return characterDevice; }
+
+  std::string written;
+  std::size_t consoleLinesBefore = 0;  // at the last write
+  bool characterDevice = false;
+
+ private:
+  const RecordingConsole& console_;
 };
 
 // A clock that stands at `now`, and moves on by `step` after each reading.
@@ -76,7 +101,7 @@ class FakeHostProcesses final : public HostProcesses {
   std::vector<Run> runs;
 };
 
-// A request to end arrives once the cut has asked for one `checksBefore`
+// A request to end arrives once the split has asked for one `checksBefore`
 // times; by default none arrives.
 class FakeInterruptions final : public Interruptions {
  public:

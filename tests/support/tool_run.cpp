@@ -1,9 +1,6 @@
 #include "support/tool_run.h"
 
-#include "app/failure_hint.h"
-#include "app/run_driver.h"
 #include "platform/cp852.h"
-#include "report/run_error.h"
 
 namespace formsplit::testing {
 
@@ -15,15 +12,25 @@ void ToolRun::Run(const std::string& argument, const std::string& batch) {
 void ToolRun::Run(const std::optional<std::string>& argument) { RunThrough(files, argument); }
 
 void ToolRun::RunThrough(FileSystem& other, const std::optional<std::string>& argument) {
-  Services services{console, other, registry, processes, interruptions, clock};
-  try {
-    status = RunDriver(argument, services, timing);
-  } catch (const RunError& failure) {
-    error = failure.ClassAndMessage();
-    for (const std::string& line : FailureHint(failure)) hint.push_back(Utf8FromCp852(line));
-  } catch (const RunInterrupted&) {
-    interrupted = true;
+  Services services{console, output, other, registry, processes, interruptions, clock};
+  end = RunDriver(argument, services, timing);
+  switch (end->ending) {
+    case Ending::kErrorStop: KeepErrorStop(); break;
+    case Ending::kInterrupted: interrupted = true; break;
+    default: status = end->status; break;
   }
+}
+
+// The report's second line names the failure.
+void ToolRun::KeepErrorStop() {
+  const std::size_t second = output.written.find("\r\n") + 2;
+  error = output.written.substr(second, output.written.find("\r\n", second) - second);
+  const auto afterReport =
+      console.lines.begin() + static_cast<std::ptrdiff_t>(output.consoleLinesBefore);
+  for (auto line = afterReport; line != console.lines.end(); ++line) {
+    hint.push_back(Utf8FromCp852(*line));
+  }
+  console.lines.erase(afterReport, console.lines.end());
 }
 
 }  // namespace formsplit::testing

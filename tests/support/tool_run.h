@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/progress_line.h"
+#include "app/run_driver.h"
 #include "support/fakes.h"
 #include "support/memory_file_system.h"
 #include "support/split_run.h"
@@ -16,16 +17,20 @@ namespace formsplit::testing {
 
 struct ToolRun {
   MemoryFileSystem files;
+  // After an error stop, the console as it was when the report was written;
+  // the lines after it are in `hint`.
   RecordingConsole console;
+  RecordingStandardOutput output{console};
   FakeRegistry registry;
   FakeHostProcesses processes;
   FakeInterruptions interruptions;
   FakeClock clock;
   ProgressTiming timing;
 
+  std::optional<RunEnd> end;         // how the run ended
   std::optional<int> status;         // set when the run ended normally
-  std::optional<std::string> error;  // "CLASS : message" when it stopped on an error
-  std::vector<std::string> hint;     // then the hint for the console, as UTF-8
+  std::optional<std::string> error;  // the report's "CLASS : message" when it stopped on an error
+  std::vector<std::string> hint;     // then the console's lines after the report, as UTF-8
   bool interrupted = false;          // it stopped on a request to end
 
   // Stores the batch under the name the driver opens for `argument`, runs the
@@ -39,6 +44,8 @@ struct ToolRun {
   std::map<std::string, std::string> Written() const { return WrittenBesides(files, batchName_); }
 
  private:
+  void KeepErrorStop();
+
   std::string batchName_;
 };
 

@@ -164,7 +164,7 @@ TEST_F(Win32Console, RedirectedStandardOutputLeavesMessagesOnTheConsole) {
                                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   SetStdHandle(STD_OUTPUT_HANDLE, file);
-  EXPECT_FALSE(StandardOutputIsCharacterDevice());
+  EXPECT_FALSE(RealStandardOutput().IsCharacterDevice());
   const COORD cursor = Info().dwCursorPosition;
 
   Open()->WriteLine("to the console");
@@ -175,7 +175,7 @@ TEST_F(Win32Console, RedirectedStandardOutputLeavesMessagesOnTheConsole) {
 }
 
 TEST_F(Win32Console, ConsoleAsStandardOutputIsACharacterDevice) {
-  EXPECT_TRUE(StandardOutputIsCharacterDevice());
+  EXPECT_TRUE(RealStandardOutput().IsCharacterDevice());
 }
 
 // File names come in the ANSI code page; the console shows code page 852.

@@ -1,0 +1,36 @@
+#include "app/tool_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/exit_status.h"
+#include "app/progress_line.h"
+#include "app/run_driver.h"
+#include "handoff/host_process.h"
+#include "handoff/registry.h"
+#include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/interrupt.h"
+#include "platform/standard_output.h"
+
+namespace formsplit {
+
+int ToolMain(int argc, char** argv) {
+  ReportFileSizeLimitAsDiskFull();
+  ReportClosedPipeAsWriteFailure();
+  const ConsoleLookup lookup = OpenConsole();
+  if (!lookup.console) {
+    std::fprintf(stderr, "%s\n", lookup.failure.c_str());
+    return exit_status::kNoConsole;
+  }
+  Services services{*lookup.console,     RealStandardOutput(), RealFileSystem(), RealRegistry(),
+                    RealHostProcesses(), RealInterruptions(),  RealClock()};
+  const RunEnd end = RunDriver(FirstArgument(argc, argv), services,
+                               ProgressTimingFor(std::getenv("FORMSPLIT_PROGRESS_AFTER_MS")));
+  if (end.ending == Ending::kInterrupted) EndAsInterrupted();
+  return *end.status;
+}
+
+}  // namespace formsplit
