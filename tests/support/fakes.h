@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "handoff/host_process.h"
-#include "handoff/registry.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/host_process.h"
 #include "platform/interrupt.h"
+#include "platform/registry.h"
 
 namespace formsplit::testing {
 
