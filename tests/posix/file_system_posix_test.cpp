@@ -62,7 +62,8 @@ class PosixFiles : public ::testing::Test {
 // CR, LF, Ctrl-Z, zero and code page 852 bytes all survive, in a file larger
 // than one read.
 TEST_F(PosixFiles, BytesGoThroughUnchanged) {
-  std::string bytes("line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff", 30);
+  constexpr char kAwkward[] = "line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff";
+  std::string bytes(kAwkward, sizeof kAwkward - 1);
   bytes += std::string(100000, 'x');
 
   WriteAll(folder_ / "out.Txt", bytes);
