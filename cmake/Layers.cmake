@@ -2,9 +2,9 @@
 # only to the layers below it:
 #   app        main.cpp and the run: the one place that knows both subsystems
 #   splitting  the cut of a batch into form files and a list file
-#   handoff    the hand-off to the host: registry and processes
+#   handoff    the hand-off to the host: finding it, the notice, the wait
 #   platform   the operating system's services: files, console, command line,
-#              standard output
+#              standard output, registry, processes
 #   report     the error report every failure ends in
 # splitting and handoff sit side by side: neither includes the other.
 # Includes are rooted at src/. formsplit_layer checks, every time the files of

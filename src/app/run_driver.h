@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/progress_line.h"
-#include "handoff/host_process.h"
-#include "handoff/registry.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/host_process.h"
 #include "platform/interrupt.h"
+#include "platform/registry.h"
 #include "platform/standard_output.h"
 
 namespace formsplit {

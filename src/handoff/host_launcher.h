@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "handoff/host_process.h"
-#include "handoff/registry.h"
 #include "platform/console.h"
+#include "platform/host_process.h"
+#include "platform/registry.h"
 
 namespace formsplit {
 

@@ -12,47 +12,15 @@
 
 #include "platform/file_system.h"
 #include "platform/posix/descriptor.h"
+#include "platform/posix/file_failure.h"
+#include "platform/posix/regular_file.h"
 #include "platform/posix/signals.h"
 #include "report/io_error.h"
 
 namespace formsplit {
 namespace {
 
-// Whether the folder that would hold `name` exists, which tells a missing
-// file from a missing folder on its path.
-bool ParentFolderExists(const std::string& name) {
-  const std::string::size_type slash = name.find_last_of('/');
-  if (slash == std::string::npos) return true;
-  const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
-  struct stat info {};
-  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The one table from system error codes to I/O error numbers.
-[[noreturn]] void RaiseFor(int error, const std::string& name) {
-  switch (error) {
-    case ENOENT:
-      throw io_error::Failure(ParentFolderExists(name) ? io_error::kFileNotFound
-                                                       : io_error::kInvalidFilename);
-    case ENOTDIR: throw io_error::Failure(io_error::kInvalidFilename);
-    // All five are "Access denied"; the cause keeps apart what a person must
-    // do about each.
-    case EACCES:
-    case EPERM:
-    case EROFS: throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission);
-    case EWOULDBLOCK:
-      throw io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram);
-    case EISDIR: throw io_error::Failure(io_error::kAccessDenied);
-    // A pipe that no program reads, or a device that is not there.
-    case ENXIO: throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNotOrdinaryFile);
-    case EMFILE:
-    case ENFILE: throw io_error::Failure(io_error::kTooManyOpenFiles);
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: throw io_error::Failure(io_error::kDiskFull);
-    default: throw io_error::UnlistedFailure(error);
-  }
-}
+[[noreturn]] void RaiseFor(int error, const std::string& name) { throw FileFailure(error, name); }
 
 class PosixFile final : public File {
  public:
@@ -103,19 +71,14 @@ UniqueDescriptor OpenOrRaise(const std::string& name, int flags) {
   return descriptor;
 }
 
-// Opens a file that may exist as something else than a regular file. Opening
-// a pipe or a device can wait for another program, and writing to one
-// reaches no file, so the opening does not wait and anything but a regular
-// file is refused; a regular file is then used as any other.
+// A file that exists may be a pipe or a device, which is refused.
 UniqueDescriptor OpenRegularOrRaise(const std::string& name, int flags) {
-  UniqueDescriptor descriptor = OpenOrRaise(name, flags | O_NONBLOCK);
-  struct stat info {};
-  if (::fstat(descriptor.get(), &info) != 0) RaiseFor(errno, name);
-  if (!S_ISREG(info.st_mode)) {
+  RegularFileOpening opening = OpenRegularFile(AT_FDCWD, name.c_str(), flags);
+  if (opening.otherThanRegular) {
     throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNotOrdinaryFile);
   }
-  if (::fcntl(descriptor.get(), F_SETFL, flags) != 0) RaiseFor(errno, name);
-  return descriptor;
+  if (!opening.file) RaiseFor(opening.error, name);
+  return std::move(opening.file);
 }
 
 class PosixFileSystem final : public FileSystem {

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "handoff/host_process.h"
-#include "handoff/registry.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/host_process.h"
 #include "platform/interrupt.h"
+#include "platform/registry.h"
 #include "platform/standard_output.h"
 
 namespace formsplit::testing {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "handoff/host_process.h"
+#include "platform/host_process.h"
 #include "support/scratch_folder.h"
 #include "windows/long_folder.h"
 

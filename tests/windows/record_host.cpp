@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
-#include "platform/win32/long_path_calls.h"
+#include "platform/file_system.h"
+#include "report/run_error.h"
 
 namespace {
 
@@ -27,25 +29,28 @@ std::string Variable(const char* name) {
   return value;
 }
 
+// Taken for exclusive use through the tool's own file service, which takes
+// names of any length.
 const char* LockState(const std::string& path) {
-  const HANDLE file = formsplit::CreateFileOfAnyLength(path, GENERIC_READ, 0, OPEN_EXISTING);
-  if (file != INVALID_HANDLE_VALUE) {
-    CloseHandle(file);
+  try {
+    formsplit::RealFileSystem().OpenForReading(path)->Close();
     return "free";
+  } catch (const formsplit::RunError& error) {
+    return error.Context().cause == formsplit::FailureCause::kHeldByAnotherProgram ? "held"
+                                                                                   : "missing";
   }
-  return GetLastError() == ERROR_SHARING_VIOLATION ? "held" : "missing";
 }
 
 std::string ListFile(const std::string& path) {
-  const HANDLE file =
-      formsplit::CreateFileOfAnyLength(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string bytes;
-  char block[4096];
-  DWORD got = 0;
-  while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
-  CloseHandle(file);
-  return bytes;
+  try {
+    const std::unique_ptr<formsplit::File> file = formsplit::RealFileSystem().OpenForReading(path);
+    std::string bytes;
+    char block[4096];
+    while (const std::size_t got = file->Read(block, sizeof block)) bytes.append(block, got);
+    return bytes;
+  } catch (const formsplit::RunError&) {
+    return {};
+  }
 }
 
 void RecordArguments(const std::string& recordPath, int argc, char** argv) {

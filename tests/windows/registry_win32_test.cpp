@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "handoff/registry.h"
+#include "platform/registry.h"
 #include "support/run_error_text.h"
 
 namespace formsplit {

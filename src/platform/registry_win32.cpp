@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "handoff/registry.h"
+#include "platform/registry.h"
 
 namespace formsplit {
 namespace {

@@ -3,7 +3,6 @@
 // set), a key is a folder below it and a string value a regular file in the
 // key's folder, whose bytes are the string but for one closing LF or CR LF.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "handoff/registry.h"
 #include "platform/posix/descriptor.h"
+#include "platform/posix/regular_file.h"
+#include "platform/registry.h"
 
 namespace formsplit {
 namespace {
@@ -47,22 +47,16 @@ class FolderKey final : public RegistryKey {
   explicit FolderKey(UniqueDescriptor folder) : folder_(std::move(folder)) {}
 
   std::string ReadString(const std::string& valueName) override {
-    // A pipe or a device as the value would make the opening wait for
-    // another program; it is no string either way.
-    const UniqueDescriptor value(
-        ::openat(folder_.get(), valueName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!value) {
-      if (errno == ENOENT || errno == ENOTDIR) throw InvalidRegistryDataType(valueName);
-      throw FailedToGetData(valueName);
+    // A pipe or a device as the value is no string either.
+    const RegularFileOpening value = OpenRegularFile(folder_.get(), valueName.c_str(), O_RDONLY);
+    if (value.otherThanRegular || value.error == ENOENT || value.error == ENOTDIR) {
+      throw InvalidRegistryDataType(valueName);
     }
-    struct stat info {};
-    if (::fstat(value.get(), &info) != 0) throw FailedToGetData(valueName);
-    if (!S_ISREG(info.st_mode)) throw InvalidRegistryDataType(valueName);
-    if (::fcntl(value.get(), F_SETFL, O_RDONLY) != 0) throw FailedToGetData(valueName);
+    if (!value.file) throw FailedToGetData(valueName);
     std::string text;
     char block[4096];
     for (;;) {
-      const ssize_t got = ::read(value.get(), block, sizeof block);
+      const ssize_t got = ::read(value.file.get(), block, sizeof block);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) throw FailedToGetData(valueName);
       if (got == 0) break;

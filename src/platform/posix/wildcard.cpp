@@ -1,4 +1,4 @@
-#include "handoff/wildcard.h"
+#include "platform/posix/wildcard.h"
 
 namespace formsplit {
 

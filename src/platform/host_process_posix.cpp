@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "handoff/host_process.h"
-#include "handoff/wildcard.h"
+#include "platform/host_process.h"
+#include "platform/posix/wildcard.h"
 
 extern char** environ;
 

@@ -1,14 +1,20 @@
-// The folder-tree registry of the POSIX build.
+// The folder-tree registry of the POSIX build, against the system itself, as
+// tests/windows/ tests the Windows registry.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "handoff/registry.h"
+#include "platform/registry.h"
+#include "support/run_error_text.h"
 #include "support/scratch_folder.h"
 
 namespace formsplit {
 namespace {
+
+using testing::FailureOf;
 
 class FolderRegistry : public ::testing::Test {
  protected:
@@ -38,10 +44,12 @@ TEST_F(FolderRegistry, OneClosingLineEndIsNotPartOfTheString) {
       {"/opt/pelk/\r", "/opt/pelk/\r"},
       {"", ""},
       {"\n", ""},
+      // More than one read takes.
+      {std::string(10000, 'f') + "\n", std::string(10000, 'f')},
   };
   for (const auto& c : cases) {
     SetValue(c.bytes);
-    EXPECT_EQ(ReadValue(), c.value);
+    EXPECT_EQ(ReadValue(), c.value) << c.bytes.size();
   }
 }
 
@@ -66,6 +74,29 @@ TEST_F(FolderRegistry, ValueMissingOrNotAFileIsTheWrongType) {
     EXPECT_EQ(error.ClassName(), "EREGISTRYEXCEPTION");
     EXPECT_EQ(error.Message(), invalidType);
   }
+}
+
+// Opening a pipe could wait for a program to write to it; a device could be
+// endless. Neither is a string, and neither is waited on.
+TEST_F(FolderRegistry, PipeOrDeviceAsValueIsTheWrongTypeAtOnce) {
+  const std::string value = Key() + "/SetupPath";
+  ASSERT_EQ(::mkfifo(value.c_str(), 0666), 0);
+  EXPECT_EQ(FailureOf([&] { ReadValue(); }),
+            "EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\"");
+  std::filesystem::remove(value);
+  std::filesystem::create_symlink("/dev/zero", value);
+  EXPECT_EQ(FailureOf([&] { ReadValue(); }),
+            "EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\"");
+}
+
+// A user may have only read rights to a key that an installer made.
+TEST_F(FolderRegistry, KeyWithReadRightsOnlyIsRead) {
+  SetValue("/opt/pelk/\n");
+  namespace fs = std::filesystem;
+  fs::permissions(Key() + "/SetupPath", fs::perms::owner_read | fs::perms::group_read);
+  fs::permissions(Key(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(ReadValue(), "/opt/pelk/");
+  fs::permissions(Key(), fs::perms::owner_all);  // so that the folder can go
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "handoff/host_process.h"
+#include "platform/host_process.h"
 
 namespace formsplit {
 

@@ -1,4 +1,4 @@
-#include "handoff/registry.h"
+#include "platform/registry.h"
 
 namespace formsplit {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 
-#include "handoff/host_process.h"
+#include "platform/host_process.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/long_path_calls.h"
 
