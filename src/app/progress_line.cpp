@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "app/messages.h"
-#include "app/text_slots.h"
 
 namespace formsplit {
 namespace {
@@ -42,17 +41,13 @@ std::uint64_t Percent(std::uint64_t part, std::uint64_t whole) {
   return whole == 0 ? 100 : std::min<std::uint64_t>(100, part * 100 / whole);
 }
 
-std::string Filled(std::string_view pattern, const SplitProgress& progress) {
-  const std::string forms = Grouped(progress.formsWritten);
-  const std::string read = ShownSize(progress.bytesRead);
-  const std::string size = progress.batchSize ? ShownSize(*progress.batchSize) : "";
-  const std::string percent =
-      progress.batchSize ? std::to_string(Percent(progress.bytesRead, *progress.batchSize)) : "";
-  return FillSlots(pattern, [&](std::string_view name) -> const std::string& {
-    if (name == "forms") return forms;
-    if (name == "read") return read;
-    if (name == "size") return size;
-    return percent;
+std::string Filled(const messages::progress::Text& pattern, const SplitProgress& progress) {
+  return pattern.Fill({
+      .forms = Grouped(progress.formsWritten),
+      .read = ShownSize(progress.bytesRead),
+      .size = progress.batchSize ? ShownSize(*progress.batchSize) : "",
+      .percent =
+          progress.batchSize ? std::to_string(Percent(progress.bytesRead, *progress.batchSize)) : "",
   });
 }
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "report/run_error.h"
-#include "splitting/ascii_case.h"
+#include "splitting/file_names.h"
 #include "splitting/line_reader.h"
 #include "splitting/line_router.h"
 #include "splitting/line_writer.h"
@@ -14,8 +14,6 @@
 
 namespace formsplit {
 namespace {
-
-constexpr std::string_view kExtension = ".XML";
 
 // Routes one line; a failure on the way names the line, counted from 1 over
 // every line the reader delivered, as an editor numbers them.
@@ -69,8 +67,8 @@ class ObservedBatch final : public File {
 // list and any form left open are closed here; the batch file is left to the
 // caller.
 SplitProgress RouteBatch(LineReader& batch, ObservedBatch& observed, const std::string& batchName,
-                         LineWriter& list, const std::string& stem, FileSystem& files) {
-  LineRouter router(files, list, stem);
+                         LineWriter& list, const FileNames& names, FileSystem& files) {
+  LineRouter router(files, list, names);
   observed.CountFormsOf(router);
   std::string_view line;
   std::uint64_t lineNumber = 0;
@@ -81,21 +79,16 @@ SplitProgress RouteBatch(LineReader& batch, ObservedBatch& observed, const std::
 
 }  // namespace
 
-bool HasXmlExtension(std::string_view argument) {
-  return argument.size() >= kExtension.size() &&
-         StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
-}
-
 CutBatch SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
-  const std::string stem = argument.substr(0, argument.size() - kExtension.size());
-  std::string listPath = stem + ".Txt";
+  const FileNames names(argument);
+  std::string listPath = names.List();
   NamedFiles named(files);
-  const std::string batchName = BatchFileName(argument, stem);
+  const std::string batchName = names.Batch();
   auto observed = std::make_unique<ObservedBatch>(named.OpenForReading(batchName), observer);
   ObservedBatch& progress = *observed;
   LineReader batch(std::move(observed));
   LineWriter list(named.CreateForWriting(listPath));
-  const SplitProgress end = RouteBatch(batch, progress, batchName, list, stem, named);
+  const SplitProgress end = RouteBatch(batch, progress, batchName, list, names, named);
   list.Close();
   observer.Finished(end);
   return {std::move(listPath), batch.ReleaseFile()};

@@ -8,11 +8,9 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "splitting/file_names.h"
 
 namespace formsplit {
-
-// Whether the argument ends in ".xml", in any case: only such a name is cut.
-bool HasXmlExtension(std::string_view argument);
 
 // How far a cut has come.
 struct SplitProgress {
@@ -45,8 +43,8 @@ struct CutBatch {
 };
 
 // Cuts the batch that `argument` names (it has the ".xml" extension) into
-// form files named from its stem and a list file, stem + ".Txt", that names
-// them in order. A failed file operation raises a RunError; what was cut by
+// form files and a list file that names them in order, named as FileNames
+// says. A failed file operation raises a RunError; what was cut by
 // then is on disk, and a failure while a line was being routed names that
 // line of the batch. `observer` hears how far the cut has come.
 CutBatch SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer);

@@ -67,10 +67,6 @@ std::string WithoutTrailingBlanks(const std::string& text) {
   return std::regex_replace(text, std::regex(" +\n"), "\n");
 }
 
-std::string PlatformName(const ::testing::TestParamInfo<std::string>& platform) {
-  return platform.param;
-}
-
 class EndToEnd : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
@@ -79,7 +75,7 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
     host_.recordFile = folder_ / "host-record";
   }
 
-  ToolRun Run(const std::vector<std::string>& arguments, Output output = Output::kFile) {
+  ToolOutcome Run(const std::vector<std::string>& arguments, Output output = Output::kFile) {
     return runner_->Run(arguments, folder_.Path(), output, host_, {});
   }
   std::string Path(const std::string& name) const { return runner_->ToolPath(folder_ / name); }
@@ -98,14 +94,14 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(EndToEnd, UsageTextAndExtensionMessageOnTheConsole) {
-  const ToolRun usage = Run({});
+  const ToolOutcome usage = Run({});
   EXPECT_EQ(usage.status, 0);
   // The blanks themselves are checked by the native suite and, on Windows, by
   // the console's unit tests.
   EXPECT_EQ(usage.console, OnWindows() ? WithoutTrailingBlanks(kUsage) : kUsage);
   EXPECT_EQ(usage.report, "") << "console text never reaches standard output";
 
-  const ToolRun wrong = Run({"forms.txt"});
+  const ToolOutcome wrong = Run({"forms.txt"});
   EXPECT_EQ(wrong.status, 0);
   EXPECT_EQ(wrong.console, "A kiterjesztés nem \"xml\"!\n");
   EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
@@ -114,7 +110,7 @@ TEST_P(EndToEnd, UsageTextAndExtensionMessageOnTheConsole) {
 TEST_P(EndToEnd, WorkedExampleWithoutAHost) {
   runner_->SetSetupPath(std::nullopt);
   WriteFile(folder_ / "all.xml", kWorkedExample);
-  const ToolRun run = Run({Path("all.xml")});
+  const ToolOutcome run = Run({Path("all.xml")});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.console, "") << "the host not being found is silent";
   EXPECT_EQ(ReadFile(folder_ / "all.Txt"),
@@ -137,7 +133,7 @@ TEST_P(EndToEnd, ErrorReportGoesToStandardOutputWithStatus217) {
       {"missing folder", "no-such-folder/b.xml", "EINOUTERROR : Invalid filename"},
   };
   for (const auto& c : cases) {
-    const ToolRun run = Run({c.argument});
+    const ToolOutcome run = Run({c.argument});
     EXPECT_EQ(run.status, 217) << c.name;
     EXPECT_TRUE(IsReport(run.report, c.report, 257)) << c.name;
     EXPECT_EQ(run.console.find("An unhandled exception"), std::string::npos) << c.name;
@@ -145,7 +141,7 @@ TEST_P(EndToEnd, ErrorReportGoesToStandardOutputWithStatus217) {
   }
   // On a terminal the report is there too, with a shorter back-trace, and
   // the hint follows it.
-  const ToolRun onTerminal = Run({"missing.xml"}, Output::kTerminal);
+  const ToolOutcome onTerminal = Run({"missing.xml"}, Output::kTerminal);
   EXPECT_EQ(onTerminal.status, 217);
   // The terminal adds its own CR before each LF of the report's CR LF.
   const std::string shown =
@@ -235,7 +231,7 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
       case Obstacle::kSecondFormHeld: held = runner_->HoldFile(folder / "b0002.Xml"); break;
       case Obstacle::kListHeld: held = runner_->HoldFile(folder / "b.Txt"); break;
     }
-    const ToolRun run = runner_->Run({c.argument}, folder.Path(), Output::kFile, host_, {});
+    const ToolOutcome run = runner_->Run({c.argument}, folder.Path(), Output::kFile, host_, {});
     held.reset();
 
     EXPECT_EQ(run.status, 217);
@@ -261,7 +257,7 @@ TEST_P(EndToEnd, FullDiskHintNamesTheFormAndTheLine) {
   }
   WriteFile(folder_ / "disk/b.xml", batch);
 
-  const ToolRun run = runner_->Run({"b.xml"}, folder_ / "disk", Output::kFile, host_, {});
+  const ToolOutcome run = runner_->Run({"b.xml"}, folder_ / "disk", Output::kFile, host_, {});
 
   EXPECT_EQ(run.status, 217);
   EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Disk Full", 257));
@@ -280,7 +276,7 @@ TEST_P(EndToEnd, FailingRunKeepsWhatItHadWritten) {
   WriteFile(folder_ / "b.xml",
             "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n"
             "<nyomtatvany>\r\n2\r\n</nyomtatvany>\r\ntext outside a form\r\n");
-  const ToolRun run = Run({"b.xml"});
+  const ToolOutcome run = Run({"b.xml"});
   EXPECT_EQ(run.status, 217);
   EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : File not open", 257));
   EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n");
@@ -408,7 +404,7 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
     Output output = Output::kFile;
     Interruption interruption;
     std::thread firstRun;
-    ToolRun first;
+    ToolOutcome first;
     std::map<std::string, std::string> seenByFirstHost;
     switch (c.ending) {
       case Ending::kSecondRunWhileHostWorks:
@@ -440,7 +436,7 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
       WriteFile(folder / "all.xml", batch);
     }
 
-    const ToolRun run = runner_->Run({argument}, folder.Path(), output, host, interruption);
+    const ToolOutcome run = runner_->Run({argument}, folder.Path(), output, host, interruption);
 
     if (firstRun.joinable()) {
       EXPECT_EQ(FilesIn(folder), seenByFirstHost) << "changed under the first run's host";
@@ -476,7 +472,7 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
 
 TEST_P(EndToEnd, NoConsoleEndsWithStatusOne) {
   WriteFile(folder_ / "b.xml", kWorkedExample);
-  const ToolRun run = Run({"b.xml"}, Output::kNoTerminal);
+  const ToolOutcome run = Run({"b.xml"}, Output::kNoTerminal);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.standardError, "No way to get the console handle\n");
   EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
@@ -487,7 +483,7 @@ TEST_P(EndToEnd, HostGetsTheListAndItsStatusComesBack) {
   WriteFile(folder_ / "all.xml", kWorkedExample);
   for (const int status : {0, 1, 255}) {
     host_.status = status;
-    const ToolRun run = Run({Path("all.xml")});
+    const ToolOutcome run = Run({Path("all.xml")});
     EXPECT_EQ(run.status, status);
     EXPECT_EQ(run.console, kNotice);
     EXPECT_EQ(HostRecord(), "arg -i@" + Path("all.Txt") + "\nfree " + Path("all0001.Xml") +
@@ -506,7 +502,7 @@ TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
     std::filesystem::create_directory(hostFolder);
     runner_->SetSetupPath(runner_->InstallTestHost(hostFolder));
     WriteFile(folder_ / (name + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
-    const ToolRun run = Run({Path(name + ".xml")});
+    const ToolOutcome run = Run({Path(name + ".xml")});
     EXPECT_EQ(run.status, 0) << name << run.report;
     EXPECT_EQ(HostRecord(),
               "arg -i@" + Path(name + ".Txt") + "\nfree " + Path(name + "0001.Xml") + "\n")
@@ -517,7 +513,7 @@ TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
 TEST_P(EndToEnd, EmptyBatchStillStartsTheHost) {
   InstallHost();
   WriteFile(folder_ / "e.xml", "");
-  const ToolRun run = Run({"e.xml"});
+  const ToolOutcome run = Run({"e.xml"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadFile(folder_ / "e.Txt"), "");
   EXPECT_EQ(HostRecord(), "arg -i@e.Txt\n");
@@ -528,7 +524,7 @@ TEST_P(EndToEnd, EmptyBatchStillStartsTheHost) {
 TEST_P(EndToEnd, UnfinishedFormsAreReleasedBeforeTheHostStarts) {
   InstallHost();
   WriteFile(folder_ / "u.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n<nyomtatvany>\r\nb\r\n");
-  const ToolRun run = Run({"u.xml"});
+  const ToolOutcome run = Run({"u.xml"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(HostRecord(), "arg -i@u.Txt\nfree u0001.Xml\nfree u0002.Xml\n");
   EXPECT_EQ(ReadFile(folder_ / "u0001.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n");
@@ -542,7 +538,7 @@ TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
   for (const auto& setupPath : setupPaths) {
     runner_->InstallTestHost(folder_.Path());
     runner_->SetSetupPath(setupPath);
-    const ToolRun run = Run({"b.xml"});
+    const ToolOutcome run = Run({"b.xml"});
     EXPECT_EQ(run.status, 2) << setupPath.value_or("no key");
     EXPECT_EQ(run.console, "") << setupPath.value_or("no key");
     EXPECT_TRUE(FileExists(folder_ / "b0002.Xml"));
@@ -552,7 +548,7 @@ TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
 TEST_P(EndToEnd, SetupPathThatIsNotAStringStopsTheRun) {
   runner_->SetSetupPathNotAString();
   WriteFile(folder_ / "b.xml", kWorkedExample);
-  const ToolRun run = Run({"b.xml"});
+  const ToolOutcome run = Run({"b.xml"});
   EXPECT_EQ(run.status, 217);
   EXPECT_TRUE(IsReport(
       run.report, EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
@@ -571,7 +567,7 @@ TEST_P(EndToEnd, LongPathsAreHandledWhole) {
   std::filesystem::create_directories(folder_ / folder);
   WriteFile(folder_ / (stem + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
   for (const std::string& given : {stem, Path(stem)}) {
-    const ToolRun run = Run({given + ".xml"});
+    const ToolOutcome run = Run({given + ".xml"});
     EXPECT_EQ(run.status, 0) << run.report;
     EXPECT_EQ(ReadFile(folder_ / (stem + ".Txt")), given + "0001.Xml\r\n");
     EXPECT_EQ(ReadFile(folder_ / (stem + "0001.Xml")),
@@ -594,14 +590,14 @@ TEST_P(EndToEnd, ProgressLineEndsWithTheFinalCount) {
   const std::string progress = wholeBatchRead(kWorkedExample.size());
   const std::string done = "Darabolás kész: 2 nyomtatvány.\n";
 
-  const ToolRun notFound = Run({"all.xml"});
+  const ToolOutcome notFound = Run({"all.xml"});
   EXPECT_EQ(notFound.status, 2);
   EXPECT_EQ(notFound.report, "") << "nothing of the line reaches standard output";
   EXPECT_NE(notFound.terminalBytes.find(progress), std::string::npos) << notFound.terminalBytes;
   EXPECT_EQ(notFound.console, done) << "the final count stays when the host is not found";
 
   InstallHost();
-  const ToolRun handedOff = Run({"all.xml"});
+  const ToolOutcome handedOff = Run({"all.xml"});
   EXPECT_EQ(handedOff.status, 0);
   EXPECT_EQ(handedOff.console, done + kNotice);
 
@@ -610,11 +606,11 @@ TEST_P(EndToEnd, ProgressLineEndsWithTheFinalCount) {
       "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\ntext outside a form\r\n";
   WriteFile(folder_ / "bad.xml", bad);
   const std::string stopped = wholeBatchRead(bad.size());
-  const ToolRun failed = Run({"bad.xml"}, Output::kTerminal);
+  const ToolOutcome failed = Run({"bad.xml"}, Output::kTerminal);
   EXPECT_EQ(failed.status, 217);
   EXPECT_NE(failed.console.find(stopped + "\nAn unhandled exception"), std::string::npos)
       << failed.console;
-  const ToolRun reportToFile = Run({"bad.xml"});
+  const ToolOutcome reportToFile = Run({"bad.xml"});
   EXPECT_TRUE(IsReport(reportToFile.report, "EINOUTERROR : File not open", 257));
   EXPECT_EQ(reportToFile.console.rfind(stopped + "\n", 0), 0u) << reportToFile.console;
 }
@@ -626,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, EndToEnd, ::testing::Values("native", "windo
 class NativeEndToEnd : public EndToEnd {};
 
 TEST_P(NativeEndToEnd, UsageBytesAsTheyReachTheTerminal) {
-  const ToolRun usage = Run({});
+  const ToolOutcome usage = Run({});
   // The terminal's line discipline turns each LF into CR LF.
   std::string expected;
   for (const char c : kUsage) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -639,7 +635,7 @@ TEST_P(NativeEndToEnd, FileHeldByAnotherProgramIsAccessDenied) {
   for (const char* held : {"b.xml", "b.Txt", "b0002.Xml"}) {
     if (!FileExists(folder_ / held)) WriteFile(folder_ / held, "kept");
     std::optional<FileLock> lock(std::in_place, folder_ / held);
-    const ToolRun run = Run({"b.xml"});
+    const ToolOutcome run = Run({"b.xml"});
     lock.reset();
     EXPECT_EQ(run.status, 217) << held;
     EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Access denied", 257)) << held;
@@ -656,7 +652,7 @@ TEST_P(NativeEndToEnd, HostEndedBySignalOrNotStartable) {
   EXPECT_EQ(Run({"b.xml"}).status, 128 + 9);
   host_.signal = 0;
   ::chmod((folder_ / "Pelk.Exe").c_str(), 0644);
-  const ToolRun notStartable = Run({"b.xml"});
+  const ToolOutcome notStartable = Run({"b.xml"});
   EXPECT_EQ(notStartable.status, 0);
   EXPECT_EQ(notStartable.console, kNotice);
 }
@@ -682,7 +678,7 @@ TEST_P(NativeEndToEnd, BatchFromAPipeShowsTheCountAlone) {
               static_cast<ssize_t>(kWorkedExample.size()));
     ::close(descriptor);
   });
-  const ToolRun run = Run({"p.xml"});
+  const ToolOutcome run = Run({"p.xml"});
   writer.join();
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.terminalBytes.find("\x1b[KDarabolás: 0 nyomtatvány kész\r"), std::string::npos)
@@ -714,7 +710,7 @@ TEST_P(WindowsEndToEnd, ArgumentsAsTheWindowsCommandLineHasThem) {
   runner_->SetSetupPath(std::nullopt);
   for (const auto& c : cases) {
     WriteFile(folder_ / c.batchOnDisk, batch);
-    const ToolRun run = Run(c.arguments);
+    const ToolOutcome run = Run(c.arguments);
     EXPECT_EQ(run.status, 2) << c.list << run.report;
     EXPECT_EQ(ReadFile(folder_ / (c.list + ".Txt")), c.list + "0001.Xml\r\n") << c.list;
     EXPECT_EQ(ReadFile(folder_ / (c.list + "0001.Xml")), batch + "</nyomtatvanyok>\r\n") << c.list;
@@ -730,7 +726,7 @@ TEST_P(WindowsEndToEnd, HostCommandLineAndStatus) {
   host_.status = 261;
   WriteFile(folder_ / "my forms.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n");
 
-  const ToolRun run = Run({Path("my forms.xml")});
+  const ToolOutcome run = Run({Path("my forms.xml")});
 
   EXPECT_EQ(run.status, 5) << "the low 8 bits of 261";
   EXPECT_EQ(ReadFile(host_.commandLineFile),

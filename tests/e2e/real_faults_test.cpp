@@ -24,9 +24,12 @@
 #include "e2e/small_disk.h"
 #include "e2e/terminal_run.h"
 #include "e2e/tool_runner.h"
+#include "support/text_checks.h"
 
 namespace formsplit::e2e {
 namespace {
+
+using testing::StartsWith;
 
 // Three forms, the second far larger than a write block.
 std::string Batch() {
@@ -46,10 +49,6 @@ std::string ReportedFailure(const std::string& report) {
     return "no report: " + report;
   }
   return report.substr(first + 2, report.find("\r\n", first + 2) - first - 2);
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 class RealFaults : public ::testing::Test {
@@ -81,7 +80,7 @@ class RealFaults : public ::testing::Test {
   static Stop StopOf(const ProgramRun& run) {
     return {run.status, run.standardOutput, run.terminal};
   }
-  static Stop StopOf(const ToolRun& run) { return {run.status, run.report, run.console}; }
+  static Stop StopOf(const ToolOutcome& run) { return {run.status, run.report, run.console}; }
 
   // The run stopped with `failure` once it had created `listed` forms: the
   // list names them, and the first `complete` of them are whole. The console
@@ -246,10 +245,6 @@ std::string AccessCaseName(const ::testing::TestParamInfo<AccessCase>& access) {
 INSTANTIATE_TEST_SUITE_P(Obstacles, AccessDenied, ::testing::ValuesIn(kAccessCases),
                          AccessCaseName);
 
-std::string PlatformName(const ::testing::TestParamInfo<std::string>& platform) {
-  return platform.param;
-}
-
 // The faults every build of the tool meets the same way, each build run by
 // its platform's runner with no host registered.
 class PlatformFaults : public RealFaults, public ::testing::WithParamInterface<std::string> {
@@ -261,7 +256,7 @@ class PlatformFaults : public RealFaults, public ::testing::WithParamInterface<s
     runner_->SetSetupPath(std::nullopt);
   }
 
-  ToolRun RunIn(const std::string& folder) {
+  ToolOutcome RunIn(const std::string& folder) {
     return runner_->Run({"b.xml"}, folder, Output::kFile, HostBehaviour{}, {});
   }
 
@@ -279,7 +274,7 @@ TEST_P(PlatformFaults, FullDiskIsDiskFullAndKeepsWhatFitted) {
   if (!small.WhyNot().empty()) GTEST_SKIP() << small.WhyNot();
   WriteFile(disk + "/b.xml", batch);
 
-  const ToolRun run = RunIn(disk);
+  const ToolOutcome run = RunIn(disk);
 
   EXPECT_EQ(run.status, 217);
   EXPECT_EQ(ReportedFailure(run.report), "EINOUTERROR : Disk Full");
@@ -298,7 +293,7 @@ TEST_P(PlatformFaults, FullDiskIsDiskFullAndKeepsWhatFitted) {
 
 TEST_P(PlatformFaults, FormFileHeldByAnotherProgramIsAccessDeniedAndKept) {
   WriteFile(folder_ / Form(2), "kept");
-  ToolRun run;
+  ToolOutcome run;
   {
     const std::unique_ptr<HeldFile> held = runner_->HoldFile(folder_ / Form(2));
     run = RunIn(folder_.Path());

@@ -9,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "report/run_error.h"
+#include "splitting/file_names.h"
 #include "support/run_error_text.h"
 #include "support/scratch_folder.h"
 #include "windows/long_folder.h"
@@ -76,7 +77,7 @@ TEST_F(Win32Files, BytesGoThroughUnchangedAlsoOnForwardSlashPaths) {
 TEST_F(Win32Files, BatchOpensWhateverCaseItsNameIsGivenIn) {
   WriteFile(folder_ / "Forms.xml", "<nyomtatvanyok>");
   const std::string argument = folder_ / "FORMS.XmL";
-  const std::string name = BatchFileName(argument, argument.substr(0, argument.size() - 4));
+  const std::string name = FileNames(argument).Batch();
 
   EXPECT_EQ(name, folder_ / "FORMS.Xml");
   EXPECT_EQ(ReadAll(name), "<nyomtatvanyok>");
