@@ -117,8 +117,7 @@ constexpr Text kNoRightToWrite =
     "A(z) {file} f\240jl nem \241rhat\242: nincs hozz\240 jog, vagy \241r\240sv\202dett.";
 
 // A(z) {file} fájl nem olvasható: nincs hozzá jog.
-constexpr Text kNoRightToRead =
-    "A(z) {file} f\240jl nem olvashat\242: nincs hozz\240 jog.";
+constexpr Text kNoRightToRead = "A(z) {file} f\240jl nem olvashat\242: nincs hozz\240 jog.";
 
 // Access denied, the platform telling no more.
 // A(z) {file} fájl nem érhető el: nincs hozzá jog, vagy más program használja.
@@ -150,8 +149,7 @@ constexpr Text kFileFailure =
 
 // A failure by its number, no file known.
 // A program futása hibával leállt (hibaszám: {number}).
-constexpr Text kFailure =
-    "A program fut\240sa hib\240val le\240llt (hibasz\240m: {number}).";
+constexpr Text kFailure = "A program fut\240sa hib\240val le\240llt (hibasz\240m: {number}).";
 
 // A failure without a number.
 // A program futása váratlan hibával leállt.

@@ -46,8 +46,9 @@ std::string Filled(const messages::progress::Text& pattern, const SplitProgress&
       .forms = Grouped(progress.formsWritten),
       .read = ShownSize(progress.bytesRead),
       .size = progress.batchSize ? ShownSize(*progress.batchSize) : "",
-      .percent =
-          progress.batchSize ? std::to_string(Percent(progress.bytesRead, *progress.batchSize)) : "",
+      .percent = progress.batchSize
+                     ? std::to_string(Percent(progress.bytesRead, *progress.batchSize))
+                     : "",
   });
 }
 

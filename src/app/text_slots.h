@@ -39,8 +39,7 @@ class SlotText {
   // "{", and the name between them is one of kSlots.
   consteval SlotText(const char* text) : text_(text) {  // NOLINT(google-explicit-constructor)
     std::string_view rest = text_;
-    for (std::size_t open = rest.find('{'); open != std::string_view::npos;
-         open = rest.find('{')) {
+    for (std::size_t open = rest.find('{'); open != std::string_view::npos; open = rest.find('{')) {
       if (rest.substr(0, open).find('}') != std::string_view::npos) {
         ConsoleTextHasAClosingBraceWithoutAnOpeningOne();
       }
@@ -58,8 +57,7 @@ class SlotText {
   std::string Fill(const Values& values) const {
     std::string text;
     std::string_view rest = text_;
-    for (std::size_t open = rest.find('{'); open != std::string_view::npos;
-         open = rest.find('{')) {
+    for (std::size_t open = rest.find('{'); open != std::string_view::npos; open = rest.find('{')) {
       const std::size_t close = rest.find('}', open);
       text += rest.substr(0, open);
       // Every name is one of kSlots: the constructor saw to that.

@@ -65,8 +65,8 @@ class ToolRunner {
   virtual std::unique_ptr<HeldFile> HoldFile(const std::string& nativePath) = 0;
 
   virtual ToolOutcome Run(const std::vector<std::string>& arguments, const std::string& folder,
-                      Output output, const HostBehaviour& host,
-                      const Interruption& interruption) = 0;
+                          Output output, const HostBehaviour& host,
+                          const Interruption& interruption) = 0;
 
   // Variables the tool's runs get in their environment besides the runner's
   // own.
