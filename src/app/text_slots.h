@@ -33,11 +33,12 @@ void ConsoleTextShownAsItStandsHoldsABrace();
 template <const auto& kSlots>
 class SlotText {
  public:
-  using Values = std::remove_cvref_t<decltype(*kSlots.begin())>::Values;
+  using Values = typename std::remove_cvref_t<decltype(*kSlots.begin())>::Values;
 
   // Checked while compiling: every "{" is closed by a "}" before the next
-  // "{", and the name between them is one of kSlots.
-  consteval SlotText(const char* text) : text_(text) {  // NOLINT(google-explicit-constructor)
+  // "{", and the name between them is one of kSlots. Not explicit, so that a
+  // text is declared as `constexpr Text kName = "...";`.
+  consteval SlotText(const char* text) : text_(text) {
     std::string_view rest = text_;
     for (std::size_t open = rest.find('{'); open != std::string_view::npos; open = rest.find('{')) {
       if (rest.substr(0, open).find('}') != std::string_view::npos) {
