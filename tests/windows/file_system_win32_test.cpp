@@ -63,7 +63,8 @@ class Win32Files : public ::testing::Test {
 // No text mode anywhere: CR, LF, Ctrl-Z, zero and code page 852 bytes all
 // survive, in a file larger than one read.
 TEST_F(Win32Files, BytesGoThroughUnchangedAlsoOnForwardSlashPaths) {
-  std::string bytes("line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff", 30);
+  using namespace std::string_literals;
+  std::string bytes = "line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff"s;
   bytes += std::string(100000, 'x');
   std::string forward = folder_ / "out.Txt";
   std::replace(forward.begin(), forward.end(), '\\', '/');
