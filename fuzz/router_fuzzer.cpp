@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "splitting/file_names.h"
 #include "splitting/line_router.h"
 #include "support/split_run.h"
 
@@ -112,7 +113,7 @@ void CheckRun(std::string_view batch, const SplitRun& run) {
   Require(names.size() + 1 == written.size(), "the list does not name every form file");
   std::vector<Lines> forms;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string name = formsplit::FormFileName("b", i + 1);
+    const std::string name = formsplit::FileNames("b.xml").Form(i + 1);
     Require(names[i] == name, "list line " + std::to_string(i + 1) + " is not " + name);
     Require(written.count(name) == 1, name + " is missing");
     forms.push_back(WrittenLines(written.at(name), name));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "app/messages.h"
 #include "handoff/messages.h"
 
@@ -32,12 +35,22 @@ TEST(Cp852, Utf8BecomesCp852WhereThePageHasTheLetter) {
   }
 }
 
-TEST(Cp852, MessagesHaveTheirExactLengths) {
-  const std::size_t usageLengths[] = {56, 56, 56, 55, 55, 55};
-  for (std::size_t i = 0; i < messages::kUsage.size(); ++i) {
-    EXPECT_EQ(messages::kUsage[i].size(), usageLengths[i]) << i;
+// The usage lines keep the blanks at their ends, which the console shows.
+TEST(Cp852, MessagesReadWholeWithTheirTrailingBlanks) {
+  const std::string usage[] = {
+      "A program a paraméterben megadott xml fájlt feldarabolja",
+      "nyomtatványonként külön fájlokra, és csoportos importtal",
+      "átadja az Pelk 2006 program részére." + std::string(20, ' '),
+      "Amennyiben nem található az Pelk 2006-os program" + std::string(7, ' '),
+      "2-es hibakóddal (errorlevel) tér vissza. Egyéb esetben ",
+      "a DOS által visszaadott kódot adja." + std::string(20, ' '),
+  };
+  ASSERT_EQ(messages::kUsage.size(), std::size(usage));
+  for (std::size_t i = 0; i < std::size(usage); ++i) {
+    EXPECT_EQ(Utf8FromCp852(messages::kUsage[i]), usage[i]) << i;
   }
-  EXPECT_EQ(handoff::messages::kQuitHostToContinue.size(), 58u);
+  EXPECT_EQ(Utf8FromCp852(handoff::messages::kQuitHostToContinue),
+            "A program folytatásához ki kell lépni az PELK programból !");
 }
 
 }  // namespace

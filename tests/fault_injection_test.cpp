@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "report/io_error.h"
+#include "splitting/file_names.h"
 #include "support/memory_file_system.h"
+#include "support/text_checks.h"
 #include "support/tool_run.h"
 
 namespace formsplit {
@@ -111,10 +113,8 @@ struct Sample {
   std::string argument;
   std::vector<std::string> lines;
 
-  std::string BatchName() const {
-    return BatchFileName(argument, argument.substr(0, argument.size() - 4));
-  }
-  std::string ListName() const { return argument.substr(0, argument.size() - 4) + ".Txt"; }
+  std::string BatchName() const { return FileNames(argument).Batch(); }
+  std::string ListName() const { return FileNames(argument).List(); }
 };
 
 void PrintTo(const Sample& sample, std::ostream* out) { *out << sample.name; }
@@ -210,14 +210,7 @@ const struct {
     {io_error::kFileNotFound, "EINOUTERROR : File not found"},
 };
 
-// Compares files without printing them whole: they run to hundreds of KB.
-::testing::AssertionResult StartsWith(const std::string& text, const std::string& prefix) {
-  if (text.compare(0, prefix.size(), prefix) == 0) return ::testing::AssertionSuccess();
-  const auto differ = std::mismatch(prefix.begin(), prefix.end(), text.begin(), text.end());
-  return ::testing::AssertionFailure()
-         << "the " << text.size() << " bytes do not begin with the " << prefix.size()
-         << " expected: they differ at byte " << (differ.first - prefix.begin());
-}
+using testing::StartsWith;
 
 ::testing::AssertionResult SameBytes(const std::optional<std::string>& actual,
                                      const std::optional<std::string>& expected) {

@@ -1,5 +1,5 @@
-// The cutting of batches into form files, through the driver and an
-// in-memory file system.
+// The cutting of batches into form files, through the whole cut of a batch
+// (SplitBatch) on an in-memory file system.
 #include "splitting/line_router.h"
 
 #include <gtest/gtest.h>
@@ -119,10 +119,10 @@ TEST(LineRouter, RoutesPiecesByTheirTags) {
     Files expected;
     std::vector<std::string> names;
     for (std::size_t i = 0; i < c.forms.size(); ++i) {
-      names.push_back(FormFileName("b", i + 1));
+      names.push_back(FileNames("b.xml").Form(i + 1));
       expected[names.back()] = CrLfLines(c.forms[i]);
     }
-    expected["b.Txt"] = CrLfLines(names);
+    expected[FileNames("b.xml").List()] = CrLfLines(names);
     EXPECT_EQ(run.Written(), expected) << c.name;
     EXPECT_TRUE(run.files.open.empty()) << c.name << ": a file is left open";
   }
@@ -136,13 +136,6 @@ TEST(LineRouter, LongLinesAreCutAtTagsLikeShortOnes) {
   EXPECT_EQ(run.error.value_or(""), "EINOUTERROR : File not open");
   EXPECT_EQ(run.files.files["b0001.Xml"], CrLfLines({"<nyomtatvanyok>", field + "<nyomtatvany>",
                                                      field + "</nyomtatvany>", kRootEnd}));
-}
-
-TEST(LineRouter, FormNamesHaveAtLeastFourDigitsAndNeverWrap) {
-  EXPECT_EQ(FormFileName("d:\\in\\all", 1), "d:\\in\\all0001.Xml");
-  EXPECT_EQ(FormFileName("", 9999), "9999.Xml");
-  EXPECT_EQ(FormFileName("s", 65535), "s65535.Xml");
-  EXPECT_EQ(FormFileName("s", 65536), "s65536.Xml");
 }
 
 // Past form 65535 the numbers go on, so the first forms are not overwritten.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 namespace formsplit {
 namespace {
 
@@ -52,13 +55,24 @@ TEST(TagSearch, FindsTheEarliestTagInAnyCase) {
   }
 }
 
-TEST(TagSearch, PrefixLengthsCoverTheWholeTag) {
-  EXPECT_EQ(FindFirstTag("<nyomtatvanyok>")->length, 14u);
-  EXPECT_EQ(FindFirstTag("</nyomtatvanyok>")->length, 15u);
-  EXPECT_EQ(FindFirstTag("<pelk>")->length, 6u);
-  EXPECT_EQ(FindFirstTag("</pelk>")->length, 7u);
-  EXPECT_EQ(FindFirstTag("<nyomtatvany>")->length, 13u);
-  EXPECT_EQ(FindFirstTag("</nyomtatvany>")->length, 14u);
+// The match covers a tag up to its '>', the root's tags up to their name
+// (the root's start tag may carry attributes).
+TEST(TagSearch, MatchCoversTheTag) {
+  const struct {
+    std::string_view line, matched;
+  } cases[] = {
+      {"<nyomtatvanyok>", "<nyomtatvanyok"},
+      {"</nyomtatvanyok>", "</nyomtatvanyok"},
+      {"<pelk>", "<pelk>"},
+      {"</pelk>", "</pelk>"},
+      {"<nyomtatvany>", "<nyomtatvany>"},
+      {"</nyomtatvany>", "</nyomtatvany>"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<TagMatch> match = FindFirstTag(c.line);
+    ASSERT_TRUE(match) << c.line;
+    EXPECT_EQ(c.line.substr(match->position, match->length), c.matched) << c.line;
+  }
 }
 
 }  // namespace

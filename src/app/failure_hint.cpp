@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "app/messages.h"
-#include "app/text_slots.h"
 #include "platform/cp852.h"
 #include "report/io_error.h"
 
@@ -32,43 +31,32 @@ std::string Quoted(const FailureContext& context) {
   return quoted;
 }
 
+using Slots = messages::hint::Values;
+
 // What fills each named place of a hint text.
-struct Slots {
-  std::string file, line, text, number, key, value;
-
-  explicit Slots(const FailureContext& context)
-      : file(ShownName(context.fileName)),
-        line(context.batchLine ? std::to_string(*context.batchLine) : ""),
-        text(Quoted(context)),
-        number(context.ioErrorNumber ? std::to_string(*context.ioErrorNumber) : ""),
-        key(Printable(context.registryKey)),
-        value(Printable(context.registryValue)) {}
-
-  // For a hint about a line of the batch: {file} is then the batch, not the
-  // file that was being operated on.
-  Slots ForBatch(const FailureContext& context) const {
-    Slots batch = *this;
-    batch.file = ShownName(context.batchName);
-    return batch;
-  }
-
-  const std::string& For(std::string_view name) const {
-    if (name == "file") return file;
-    if (name == "line") return line;
-    if (name == "text") return text;
-    if (name == "number") return number;
-    if (name == "key") return key;
-    return value;
-  }
-};
-
-std::string Fill(std::string_view pattern, const Slots& slots) {
-  return FillSlots(pattern, [&](std::string_view name) { return slots.For(name); });
+Slots SlotsFor(const FailureContext& context) {
+  return {.file = ShownName(context.fileName),
+          .line = context.batchLine ? std::to_string(*context.batchLine) : "",
+          .text = Quoted(context),
+          .number = context.ioErrorNumber ? std::to_string(*context.ioErrorNumber) : "",
+          .key = Printable(context.registryKey),
+          .value = Printable(context.registryValue)};
 }
 
-std::vector<std::string> Fill(std::span<const std::string_view> patterns, const Slots& slots) {
+// For a hint about a line of the batch: {file} is then the batch, not the
+// file that was being operated on.
+Slots ForBatch(Slots slots, const FailureContext& context) {
+  slots.file = ShownName(context.batchName);
+  return slots;
+}
+
+std::string Fill(const messages::hint::Text& pattern, const Slots& slots) {
+  return pattern.Fill(slots);
+}
+
+std::vector<std::string> Fill(std::span<const messages::hint::Text> patterns, const Slots& slots) {
   std::vector<std::string> lines;
-  for (const std::string_view pattern : patterns) lines.push_back(Fill(pattern, slots));
+  for (const messages::hint::Text& pattern : patterns) lines.push_back(pattern.Fill(slots));
   return lines;
 }
 
@@ -100,9 +88,9 @@ std::vector<std::string> FileFailure(const FailureContext& context, const Slots&
 std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& slots) {
   using namespace messages::hint;
   switch (context.cause) {
-    case FailureCause::kTextOutsideForm: return Fill(kTextOutsideForm, slots.ForBatch(context));
+    case FailureCause::kTextOutsideForm: return Fill(kTextOutsideForm, ForBatch(slots, context));
     case FailureCause::kFormEndOutsideForm:
-      return Fill(kFormEndOutsideForm, slots.ForBatch(context));
+      return Fill(kFormEndOutsideForm, ForBatch(slots, context));
     case FailureCause::kRegistryValueNotAString: return Fill(kRegistryValueNotAString, slots);
     case FailureCause::kRegistryValueUnreadable: return Fill(kRegistryValueUnreadable, slots);
     default: break;
@@ -120,10 +108,10 @@ bool SaysWhichLine(FailureCause cause) {
 
 std::vector<std::string> FailureHint(const RunError& error) {
   const FailureContext& context = error.Context();
-  const Slots slots(context);
+  const Slots slots = SlotsFor(context);
   std::vector<std::string> hint = WhatFailed(context, slots);
   if (context.batchLine && !SaysWhichLine(context.cause)) {
-    hint.push_back(Fill(messages::hint::kWhereInBatch, slots.ForBatch(context)));
+    hint.push_back(Fill(messages::hint::kWhereInBatch, ForBatch(slots, context)));
   }
   return hint;
 }

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+
+#include "app/text_slots.h"
+#include "handoff/messages.h"
 
 namespace formsplit::messages {
 
@@ -30,44 +34,71 @@ constexpr std::string_view kInterrupted =
     "A fut\240s megszakadt: a Pelk 2006 program nem indult el, az xml f\240jl v\240ltozatlan.";
 
 // The line that shows how far the cut has come while it runs, rewritten in
-// place. {forms} is the count of forms written, {read} and {size} the bytes read
-// of the batch and its size, {percent} the one of the other.
+// place.
 namespace progress {
 
+// What fills the slots: {forms} is the count of forms written, {read} and
+// {size} the bytes read of the batch and its size, {percent} the one of the
+// other.
+struct Values {
+  std::string forms, read, size, percent;
+};
+inline constexpr std::array<Slot<Values>, 4> kSlots{{
+    {"forms", &Values::forms},
+    {"read", &Values::read},
+    {"size", &Values::size},
+    {"percent", &Values::percent},
+}};
+using Text = SlotText<kSlots>;
+
 // Darabolás: {forms} nyomtatvány kész, {read} / {size} ({percent}%)
-constexpr std::string_view kOfKnownSize =
+constexpr Text kOfKnownSize =
     "Darabol\240s: {forms} nyomtatv\240ny k\202sz, {read} / {size} ({percent}%)";
 // Shorter forms of each text follow it, for a console too narrow for it.
 // Darabolás: {forms} db, {percent}%
-constexpr std::string_view kOfKnownSizeShort = "Darabol\240s: {forms} db, {percent}%";
-constexpr std::string_view kOfKnownSizeShortest = "{percent}%";
+constexpr Text kOfKnownSizeShort = "Darabol\240s: {forms} db, {percent}%";
+constexpr Text kOfKnownSizeShortest = "{percent}%";
 
 // A batch whose size can't be known beforehand, such as a pipe.
 // Darabolás: {forms} nyomtatvány kész
-constexpr std::string_view kOfUnknownSize = "Darabol\240s: {forms} nyomtatv\240ny k\202sz";
+constexpr Text kOfUnknownSize = "Darabol\240s: {forms} nyomtatv\240ny k\202sz";
 // Darabolás: {forms} db
-constexpr std::string_view kOfUnknownSizeShort = "Darabol\240s: {forms} db";
-constexpr std::string_view kOfUnknownSizeShortest = "{forms} db";
+constexpr Text kOfUnknownSizeShort = "Darabol\240s: {forms} db";
+constexpr Text kOfUnknownSizeShortest = "{forms} db";
 
 // When the cut has ended.
 // Darabolás kész: {forms} nyomtatvány.
-constexpr std::string_view kDone = "Darabol\240s k\202sz: {forms} nyomtatv\240ny.";
+constexpr Text kDone = "Darabol\240s k\202sz: {forms} nyomtatv\240ny.";
 // Kész: {forms} db.
-constexpr std::string_view kDoneShort = "K\202sz: {forms} db.";
-constexpr std::string_view kDoneShortest = "{forms} db";
+constexpr Text kDoneShort = "K\202sz: {forms} db.";
+constexpr Text kDoneShortest = "{forms} db";
 
 }  // namespace progress
 
 // The hint after an error report: what failed and where. Each text is one
-// console line; the names in braces are filled in: {file}, {line} (a line
-// number of the batch), {text}, {number} (the report's error number), {key}
-// and {value} (a registry key and value).
+// console line.
 namespace hint {
+
+// What fills the slots: {file}, {line} (a line number of the batch), {text},
+// {number} (the report's error number), {key} and {value} (a registry key and
+// value).
+struct Values {
+  std::string file, line, text, number, key, value;
+};
+inline constexpr std::array<Slot<Values>, 6> kSlots{{
+    {"file", &Values::file},
+    {"line", &Values::line},
+    {"text", &Values::text},
+    {"number", &Values::number},
+    {"key", &Values::key},
+    {"value", &Values::value},
+}};
+using Text = SlotText<kSlots>;
 
 // A line of the batch holds text where no form is open.
 // A(z) {file} fájl {line}. sorában nyomtatványon kívüli szöveg áll:
 // {text}
-constexpr std::array<std::string_view, 2> kTextOutsideForm{
+constexpr std::array<Text, 2> kTextOutsideForm{
     "A(z) {file} f\240jl {line}. sor\240ban nyomtatv\240nyon k\241v\201li sz\224veg \240ll:",
     "{text}",
 };
@@ -75,14 +106,14 @@ constexpr std::array<std::string_view, 2> kTextOutsideForm{
 // A form end tag where no form is open.
 // A(z) {file} fájl {line}. sorában nyomtatvány vége (</nyomtatvany>) áll,
 // de nincs nyitott nyomtatvány, amelyet lezárna.
-constexpr std::array<std::string_view, 2> kFormEndOutsideForm{
+constexpr std::array<Text, 2> kFormEndOutsideForm{
     "A(z) {file} f\240jl {line}. sor\240ban nyomtatv\240ny v\202ge (</nyomtatvany>) \240ll,",
     "de nincs nyitott nyomtatv\240ny, amelyet lez\240rna.",
 };
 
 // Another program holds the file.
 // A(z) {file} fájlt egy másik program használja, ezért nem nyitható meg.
-constexpr std::string_view kHeldByAnotherProgram =
+constexpr Text kHeldByAnotherProgram =
     "A(z) {file} f\240jlt egy m\240sik program haszn\240lja, ez\202rt nem nyithat\242 meg.";
 
 // Said as well of a file the tool writes: the host may have been left with it.
@@ -92,45 +123,43 @@ constexpr std::string_view kMaybeHeldByHost =
 
 // The system refuses to let the file be written, or read.
 // A(z) {file} fájl nem írható: nincs hozzá jog, vagy írásvédett.
-constexpr std::string_view kNoRightToWrite =
+constexpr Text kNoRightToWrite =
     "A(z) {file} f\240jl nem \241rhat\242: nincs hozz\240 jog, vagy \241r\240sv\202dett.";
 
 // A(z) {file} fájl nem olvasható: nincs hozzá jog.
-constexpr std::string_view kNoRightToRead =
-    "A(z) {file} f\240jl nem olvashat\242: nincs hozz\240 jog.";
+constexpr Text kNoRightToRead = "A(z) {file} f\240jl nem olvashat\242: nincs hozz\240 jog.";
 
 // Access denied, the platform telling no more.
 // A(z) {file} fájl nem érhető el: nincs hozzá jog, vagy más program használja.
-constexpr std::string_view kNoAccess =
+constexpr Text kNoAccess =
     "A(z) {file} f\240jl nem \202rhet\213 el: nincs hozz\240 jog, vagy m\240s program "
     "haszn\240lja.";
 
 // The name is a pipe or a device where the tool needs a file.
 // A(z) {file} nem közönséges fájl (hanem pl. cső vagy eszköz), ezért nem használható.
-constexpr std::string_view kNotOrdinaryFile =
+constexpr Text kNotOrdinaryFile =
     "A(z) {file} nem k\224z\224ns\202ges f\240jl (hanem pl. cs\213 vagy eszk\224z), ez\202rt nem "
     "haszn\240lhat\242.";
 
 // A(z) {file} fájl nem található.
-constexpr std::string_view kFileNotFound = "A(z) {file} f\240jl nem tal\240lhat\242.";
+constexpr Text kFileNotFound = "A(z) {file} f\240jl nem tal\240lhat\242.";
 
 // A folder on the file's path is missing.
 // A(z) {file} fájl mappája nem található.
-constexpr std::string_view kFolderNotFound = "A(z) {file} f\240jl mapp\240ja nem tal\240lhat\242.";
+constexpr Text kFolderNotFound = "A(z) {file} f\240jl mapp\240ja nem tal\240lhat\242.";
 
 // Nincs elég hely a lemezen: a(z) {file} fájl nem írható tovább.
-constexpr std::string_view kDiskFull =
+constexpr Text kDiskFull =
     "Nincs el\202g hely a lemezen: a(z) {file} f\240jl nem \241rhat\242 tov\240bb.";
 
 // Any other failure of a file operation, by its number.
 // A(z) {file} fájl kezelése nem sikerült (hibaszám: {number}).
-constexpr std::string_view kFileFailure =
+constexpr Text kFileFailure =
     "A(z) {file} f\240jl kezel\202se nem siker\201lt (hibasz\240m: {number}).";
 
 // A failure by its number, no file known.
 // A program futása hibával leállt (hibaszám: {number}).
-constexpr std::string_view kFailure =
-    "A program fut\240sa hib\240val le\240llt (hibasz\240m: {number}).";
+constexpr Text kFailure = "A program fut\240sa hib\240val le\240llt (hibasz\240m: {number}).";
 
 // A failure without a number.
 // A program futása váratlan hibával leállt.
@@ -140,23 +169,29 @@ constexpr std::string_view kUnexpectedFailure =
 // The host's install folder is missing from the registry or is no string.
 // A Pelk 2006 helyét megadó "{value}" érték hiányzik, vagy nem szöveg
 // a rendszerleíró adatbázis {key} kulcsában.
-constexpr std::array<std::string_view, 2> kRegistryValueNotAString{
+constexpr std::array<Text, 2> kRegistryValueNotAString{
     "A Pelk 2006 hely\202t megad\242 \"{value}\" \202rt\202k hi\240nyzik, vagy nem sz\224veg",
     "a rendszerle\241r\242 adatb\240zis {key} kulcs\240ban.",
 };
 
 // A Pelk 2006 helyét megadó "{value}" érték nem olvasható
 // a rendszerleíró adatbázis {key} kulcsában.
-constexpr std::array<std::string_view, 2> kRegistryValueUnreadable{
+constexpr std::array<Text, 2> kRegistryValueUnreadable{
     "A Pelk 2006 hely\202t megad\242 \"{value}\" \202rt\202k nem olvashat\242",
     "a rendszerle\241r\242 adatb\240zis {key} kulcs\240ban.",
 };
 
 // Where in the batch a failure struck that does not say so itself.
 // A hiba a(z) {file} fájl {line}. sorának feldolgozása közben történt.
-constexpr std::string_view kWhereInBatch =
+constexpr Text kWhereInBatch =
     "A hiba a(z) {file} f\240jl {line}. sor\240nak feldolgoz\240sa k\224zben t\224rt\202nt.";
 
 }  // namespace hint
+
+// The texts shown as they stand.
+static_assert(ShownAsItStands(kUsage) && ShownAsItStands(kNotXml) &&
+              ShownAsItStands(kInterrupted) && ShownAsItStands(hint::kMaybeHeldByHost) &&
+              ShownAsItStands(hint::kUnexpectedFailure) &&
+              ShownAsItStands(handoff::messages::kQuitHostToContinue));
 
 }  // namespace formsplit::messages

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "app/messages.h"
-#include "app/text_slots.h"
 
 namespace formsplit {
 namespace {
@@ -43,25 +42,22 @@ std::uint64_t Percent(std::uint64_t part, std::uint64_t whole) {
   return whole == 0 ? 100 : std::min<std::uint64_t>(100, part * 100 / whole);
 }
 
-std::string Filled(std::string_view pattern, const SplitProgress& progress) {
-  const std::string forms = Grouped(progress.formsWritten);
-  const std::string read = ShownSize(progress.bytesRead);
-  const std::string size = progress.batchSize ? ShownSize(*progress.batchSize) : "";
-  const std::string percent =
-      progress.batchSize ? std::to_string(Percent(progress.bytesRead, *progress.batchSize)) : "";
-  return FillSlots(pattern, [&](std::string_view name) -> const std::string& {
-    if (name == "forms") return forms;
-    if (name == "read") return read;
-    if (name == "size") return size;
-    return percent;
+std::string Filled(const messages::progress::Text& pattern, const SplitProgress& progress) {
+  return pattern.Fill({
+      .forms = Grouped(progress.formsWritten),
+      .read = ShownSize(progress.bytesRead),
+      .size = progress.batchSize ? ShownSize(*progress.batchSize) : "",
+      .percent = progress.batchSize
+                     ? std::to_string(Percent(progress.bytesRead, *progress.batchSize))
+                     : "",
   });
 }
 
 // The longest form that is narrower than `width`, or the shortest shortened to fit.
-std::string Fitted(std::span<const std::string_view> forms, const SplitProgress& progress,
+std::string Fitted(std::span<const messages::progress::Text> forms, const SplitProgress& progress,
                    std::size_t width) {
   std::string text;
-  for (const std::string_view form : forms) {
+  for (const messages::progress::Text& form : forms) {
     text = Filled(form, progress);
     if (width == 0 || text.size() < width) return text;
   }
@@ -86,16 +82,16 @@ ProgressTiming ProgressTimingFor(const char* showAfterMs) {
 // Code page 852 has one byte to a character, so a text's size is its width.
 std::string ProgressText(const SplitProgress& progress, std::size_t width) {
   using namespace messages::progress;
-  static constexpr std::array<std::string_view, 3> kKnownSize{kOfKnownSize, kOfKnownSizeShort,
+  static constexpr std::array<Text, 3> kKnownSize{kOfKnownSize, kOfKnownSizeShort,
                                                               kOfKnownSizeShortest};
-  static constexpr std::array<std::string_view, 3> kUnknownSize{kOfUnknownSize, kOfUnknownSizeShort,
+  static constexpr std::array<Text, 3> kUnknownSize{kOfUnknownSize, kOfUnknownSizeShort,
                                                                 kOfUnknownSizeShortest};
   return Fitted(progress.batchSize ? kKnownSize : kUnknownSize, progress, width);
 }
 
 std::string DoneText(const SplitProgress& progress, std::size_t width) {
   using namespace messages::progress;
-  static constexpr std::array<std::string_view, 3> kForms{kDone, kDoneShort, kDoneShortest};
+  static constexpr std::array<Text, 3> kForms{kDone, kDoneShort, kDoneShortest};
   return Fitted(kForms, progress, width);
 }
 

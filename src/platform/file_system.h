@@ -39,10 +39,9 @@ class FileSystem {
   virtual std::unique_ptr<File> CreateForWriting(const std::string& name) = 0;
 };
 
-// The name under which the batch file named by the argument is opened. It
-// is the stem with ".Xml", which on a platform that compares names without
-// regard to case is the argument's own file; elsewhere it is the argument.
-std::string BatchFileName(const std::string& argument, const std::string& stem);
+// Whether the platform's file names compare without regard to case, so that
+// "a.xml" and "A.XML" name one file.
+bool NamesCompareWithoutCase();
 
 // The platform's real file system.
 FileSystem& RealFileSystem();

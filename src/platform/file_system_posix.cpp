@@ -101,10 +101,7 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
-// Names here compare with regard to case: the argument names the batch.
-std::string BatchFileName(const std::string& argument, const std::string& /*stem*/) {
-  return argument;
-}
+bool NamesCompareWithoutCase() { return false; }
 
 // A write past the file-size limit (ulimit -f) raises SIGXFSZ; caught, the
 // write fails with EFBIG, which is "Disk Full".

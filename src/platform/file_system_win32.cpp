@@ -105,11 +105,7 @@ class Win32FileSystem final : public FileSystem {
 
 }  // namespace
 
-// Windows compares names without regard to case, so the stem with ".Xml" is
-// the argument's own file, whatever case its extension was given in.
-std::string BatchFileName(const std::string& /*argument*/, const std::string& stem) {
-  return stem + ".Xml";
-}
+bool NamesCompareWithoutCase() { return true; }
 
 // A full disk is the only way a Windows write runs out of room.
 void ReportFileSizeLimitAsDiskFull() {}

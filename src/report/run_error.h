@@ -1,6 +1,7 @@
 // The one way a failure ends a run: an exception that carries what the error
-// report says, raised where the failure happens and caught only in the run's
-// error stop, which reports it.
+// report says, raised where the failure happens. Layers on its way up may add
+// to its context; the error stop that reports it is made in one place, in
+// app/.
 #pragma once
 
 #include <cstddef>

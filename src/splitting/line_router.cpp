@@ -9,7 +9,6 @@ namespace formsplit {
 namespace {
 
 constexpr std::string_view kRootEndLine = "</nyomtatvanyok>";
-constexpr std::size_t kMinimumDigits = 4;
 
 bool IsBlank(std::string_view piece) {
   return piece.find_first_not_of(" \t") == std::string_view::npos;
@@ -25,14 +24,8 @@ bool IsBlank(std::string_view piece) {
 
 }  // namespace
 
-std::string FormFileName(const std::string& stem, std::uint64_t formNumber) {
-  std::string digits = std::to_string(formNumber);
-  if (digits.size() < kMinimumDigits) digits.insert(0, kMinimumDigits - digits.size(), '0');
-  return stem + digits + ".Xml";
-}
-
-LineRouter::LineRouter(FileSystem& files, LineWriter& list, std::string stem)
-    : files_(files), list_(list), stem_(std::move(stem)) {}
+LineRouter::LineRouter(FileSystem& files, LineWriter& list, FileNames names)
+    : files_(files), list_(list), names_(std::move(names)) {}
 
 void LineRouter::ProcessLine(std::string_view line) {
   // Empty lines vanish everywhere, inside forms too.
@@ -97,7 +90,7 @@ void LineRouter::PassLine(std::string_view line) {
 
 void LineRouter::OpenForm(std::string_view piece) {
   CloseFormFile();
-  const std::string name = FormFileName(stem_, ++formCounter_);
+  const std::string name = names_.Form(++formCounter_);
   form_.emplace(files_.CreateForWriting(name));
   list_.WriteLine(name);
   for (std::size_t i = 0; i < headerCount_; ++i) form_->WriteLine(header_[i]);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "splitting/file_names.h"
 #include "splitting/line_writer.h"
 
 namespace formsplit {
@@ -20,13 +21,13 @@ constexpr std::size_t kHeaderLines = 5;
 // form file.
 using HeaderTable = std::array<std::string, kHeaderLines>;
 
-// Form files are named stem + the form's number, zero-filled to at least four
-// digits, + ".Xml"; each is also named, as one line, in the list file. Every
+// Form files are named as FileNames::Form says, numbered from 1; each is also
+// named, as one line, in the list file. Every
 // form file gets the header lines, the form's own lines, and a closing
 // "</nyomtatvanyok>".
 class LineRouter {
  public:
-  LineRouter(FileSystem& files, LineWriter& list, std::string stem);
+  LineRouter(FileSystem& files, LineWriter& list, FileNames names);
 
   // Routes one line of the batch. A line that holds several tags is cut at
   // them, and each piece goes on as a line of its own.
@@ -48,7 +49,7 @@ class LineRouter {
 
   FileSystem& files_;
   LineWriter& list_;
-  const std::string stem_;
+  const FileNames names_;
 
   bool collectingHeader_ = true;
   bool skipping_ = false;
@@ -57,8 +58,5 @@ class LineRouter {
   std::uint64_t formCounter_ = 0;
   std::optional<LineWriter> form_;
 };
-
-// The name of form file number `formNumber`.
-std::string FormFileName(const std::string& stem, std::uint64_t formNumber);
 
 }  // namespace formsplit

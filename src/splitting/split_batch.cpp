@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "report/run_error.h"
-#include "splitting/ascii_case.h"
+#include "splitting/file_names.h"
 #include "splitting/line_reader.h"
 #include "splitting/line_router.h"
 #include "splitting/line_writer.h"
@@ -14,8 +14,6 @@
 
 namespace formsplit {
 namespace {
-
-constexpr std::string_view kExtension = ".XML";
 
 // Routes one line; a failure on the way names the line, counted from 1 over
 // every line the reader delivered, as an editor numbers them.
@@ -62,8 +60,8 @@ class ProgressReport {
 // come before each line is routed. The list and any form left open are closed
 // here; the batch file is left to the caller.
 void RouteBatch(LineReader& batch, const std::string& batchName, LineWriter& list,
-                const std::string& stem, FileSystem& files, ProgressReport& report) {
-  LineRouter router(files, list, stem);
+                const FileNames& names, FileSystem& files, ProgressReport& report) {
+  LineRouter router(files, list, names);
   std::string_view line;
   std::uint64_t lineNumber = 0;
   for (;;) {
@@ -79,21 +77,16 @@ void RouteBatch(LineReader& batch, const std::string& batchName, LineWriter& lis
 
 }  // namespace
 
-bool HasXmlExtension(std::string_view argument) {
-  return argument.size() >= kExtension.size() &&
-         StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
-}
-
 SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
-  const std::string stem = argument.substr(0, argument.size() - kExtension.size());
-  std::string listPath = stem + ".Txt";
+  const FileNames names(argument);
+  std::string listPath = names.List();
   NamedFiles named(files);
-  const std::string batchName = BatchFileName(argument, stem);
+  const std::string batchName = names.Batch();
   std::unique_ptr<File> file = named.OpenForReading(batchName);
   ProgressReport report(observer, file->Size());
   LineReader batch(std::move(file));
   LineWriter list(named.CreateForWriting(listPath));
-  RouteBatch(batch, batchName, list, stem, named, report);
+  RouteBatch(batch, batchName, list, names, named, report);
   return {std::move(listPath), HeldBatch(batch.ReleaseFile())};
 }
 

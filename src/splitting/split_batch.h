@@ -9,11 +9,9 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "splitting/file_names.h"
 
 namespace formsplit {
-
-// Whether the argument ends in ".xml", in any case: only such a name is split.
-bool HasXmlExtension(std::string_view argument);
 
 // How far a split has come.
 struct SplitProgress {
@@ -59,8 +57,8 @@ struct SplitResult {
 };
 
 // Splits the batch that `argument` names (it has the ".xml" extension) into
-// form files named from its stem and a list file, stem + ".Txt", that names
-// them in order. A failed file operation raises a RunError; what was split by
+// form files and a list file that names them in order, named as FileNames
+// says. A failed file operation raises a RunError; what was split by
 // then is on disk, and a failure while a line was being routed names that
 // line of the batch. `observer` hears how far the split has come.
 SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer);

@@ -16,9 +16,9 @@
 #include <thread>
 #include <utility>
 
-#include "e2e/file_lock.h"
 #include "e2e/small_disk.h"
 #include "e2e/tool_runner.h"
+#include "support/text_checks.h"
 
 namespace formsplit::e2e {
 namespace {
@@ -67,10 +67,6 @@ std::string WithoutTrailingBlanks(const std::string& text) {
   return std::regex_replace(text, std::regex(" +\n"), "\n");
 }
 
-std::string PlatformName(const ::testing::TestParamInfo<std::string>& platform) {
-  return platform.param;
-}
-
 class EndToEnd : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
@@ -79,7 +75,7 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
     host_.recordFile = folder_ / "host-record";
   }
 
-  ToolRun Run(const std::vector<std::string>& arguments, Output output = Output::kFile) {
+  ToolOutcome Run(const std::vector<std::string>& arguments, Output output = Output::kFile) {
     return runner_->Run(arguments, folder_.Path(), output, host_, {});
   }
   std::string Path(const std::string& name) const { return runner_->ToolPath(folder_ / name); }
@@ -98,14 +94,14 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(EndToEnd, UsageTextAndExtensionMessageOnTheConsole) {
-  const ToolRun usage = Run({});
+  const ToolOutcome usage = Run({});
   EXPECT_EQ(usage.status, 0);
   // The blanks themselves are checked by the native suite and, on Windows, by
   // the console's unit tests.
   EXPECT_EQ(usage.console, OnWindows() ? WithoutTrailingBlanks(kUsage) : kUsage);
   EXPECT_EQ(usage.report, "") << "console text never reaches standard output";
 
-  const ToolRun wrong = Run({"forms.txt"});
+  const ToolOutcome wrong = Run({"forms.txt"});
   EXPECT_EQ(wrong.status, 0);
   EXPECT_EQ(wrong.console, "A kiterjesztés nem \"xml\"!\n");
   EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
@@ -114,7 +110,7 @@ TEST_P(EndToEnd, UsageTextAndExtensionMessageOnTheConsole) {
 TEST_P(EndToEnd, WorkedExampleWithoutAHost) {
   runner_->SetSetupPath(std::nullopt);
   WriteFile(folder_ / "all.xml", kWorkedExample);
-  const ToolRun run = Run({Path("all.xml")});
+  const ToolOutcome run = Run({Path("all.xml")});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.console, "") << "the host not being found is silent";
   EXPECT_EQ(ReadFile(folder_ / "all.Txt"),
@@ -137,7 +133,7 @@ TEST_P(EndToEnd, ErrorReportGoesToStandardOutputWithStatus217) {
       {"missing folder", "no-such-folder/b.xml", "EINOUTERROR : Invalid filename"},
   };
   for (const auto& c : cases) {
-    const ToolRun run = Run({c.argument});
+    const ToolOutcome run = Run({c.argument});
     EXPECT_EQ(run.status, 217) << c.name;
     EXPECT_TRUE(IsReport(run.report, c.report, 257)) << c.name;
     EXPECT_EQ(run.console.find("An unhandled exception"), std::string::npos) << c.name;
@@ -145,7 +141,7 @@ TEST_P(EndToEnd, ErrorReportGoesToStandardOutputWithStatus217) {
   }
   // On a terminal the report is there too, with a shorter back-trace, and
   // the hint follows it.
-  const ToolRun onTerminal = Run({"missing.xml"}, Output::kTerminal);
+  const ToolOutcome onTerminal = Run({"missing.xml"}, Output::kTerminal);
   EXPECT_EQ(onTerminal.status, 217);
   // The terminal adds its own CR before each LF of the report's CR LF.
   const std::string shown =
@@ -160,7 +156,7 @@ TEST_P(EndToEnd, ErrorReportGoesToStandardOutputWithStatus217) {
 // the console a hint of one to three lines that names the file, the line of
 // the batch and the text where the run failed.
 TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
-  enum class Obstacle { kNone, kSetupPathNotAString, kSecondFormHeld, kListHeld };
+  enum class Obstacle { kNone, kSetupPathNotAString };
   const std::string longText =
       "text outside a form, far longer than the sixty characters of it shown";
   const struct {
@@ -204,18 +200,6 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
        Obstacle::kNone,
        "EINOUTERROR : File not open",
        {" " + BatchName("b") + " ", " 3. ", "</nyomtatvany>", "nincs nyitott nyomtatvány"}},
-      {"form file held",
-       "b.xml",
-       kWorkedExample,
-       Obstacle::kSecondFormHeld,
-       "EINOUTERROR : Access denied",
-       {" b0002.Xml ", "másik program használja", "Pelk 2006", " " + BatchName("b") + " ", " 9. "}},
-      {"list file held",
-       "b.xml",
-       kWorkedExample,
-       Obstacle::kListHeld,
-       "EINOUTERROR : Access denied",
-       {" b.Txt ", "másik program használja", "Pelk 2006"}},
       {"SetupPath not a string",
        "b.xml",
        kWorkedExample,
@@ -228,15 +212,8 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
     ScratchFolder folder;
     if (!c.batch.empty()) WriteFile(folder / "b.xml", c.batch);
     runner_->SetSetupPath(std::nullopt);
-    std::unique_ptr<HeldFile> held;
-    switch (c.obstacle) {
-      case Obstacle::kNone: break;
-      case Obstacle::kSetupPathNotAString: runner_->SetSetupPathNotAString(); break;
-      case Obstacle::kSecondFormHeld: held = runner_->HoldFile(folder / "b0002.Xml"); break;
-      case Obstacle::kListHeld: held = runner_->HoldFile(folder / "b.Txt"); break;
-    }
-    const ToolRun run = runner_->Run({c.argument}, folder.Path(), Output::kFile, host_, {});
-    held.reset();
+    if (c.obstacle == Obstacle::kSetupPathNotAString) runner_->SetSetupPathNotAString();
+    const ToolOutcome run = runner_->Run({c.argument}, folder.Path(), Output::kFile, host_, {});
 
     EXPECT_EQ(run.status, 217);
     EXPECT_TRUE(IsReport(run.report, c.report, 257)) << "standard output holds the report alone";
@@ -249,30 +226,98 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
   }
 }
 
-// The disk fills up as a form is written out at its end tag: the hint names
-// that form and that line.
-TEST_P(EndToEnd, FullDiskHintNamesTheFormAndTheLine) {
-  const SmallDisk disk(folder_ / "disk", std::size_t{64} * 1024);
-  if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
-  // The header line is repeated in every form, so a few forms fill the disk.
-  std::string batch = "<nyomtatvanyok note='" + std::string(8000, 'x') + "'>\r\n";
-  for (int form = 1; form <= 20; ++form) {
-    batch += "<nyomtatvany>\r\n<mezo>" + std::to_string(form) + "</mezo>\r\n</nyomtatvany>\r\n";
-  }
-  WriteFile(folder_ / "disk/b.xml", batch);
+// A file of the run that another program holds stops the run where the tool
+// comes to it, as access denied, with a hint that names the file and, for a
+// file the tool writes, the host that may hold it. The held file is left as
+// it was; the forms cut before it stay whole and listed.
+TEST_P(EndToEnd, FileHeldByAnotherProgramIsAccessDeniedAndKept) {
+  const std::string firstForm =
+      "<?xml version='1.0'?>\r\n<nyomtatvanyok xmlns='x'>\r\n<nyomtatvany>\r\n<b>2</b>\r\n"
+      "</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
+  const struct {
+    std::string held;
+    std::optional<std::string> list;  // at the stop; nothing when none was made
+    std::vector<std::string> facts;   // what the hint must say
+  } cases[] = {
+      {"b.xml", std::nullopt, {" " + BatchName("b") + " ", "másik program használja"}},
+      {"b.Txt", std::nullopt, {" b.Txt ", "másik program használja", "Pelk 2006"}},
+      // The second form starts on line 9.
+      {"b0002.Xml",
+       "b0001.Xml\r\n",
+       {" b0002.Xml ", "másik program használja", "Pelk 2006", " " + BatchName("b") + " ", " 9. "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held);
+    ScratchFolder folder;
+    WriteFile(folder / "b.xml", kWorkedExample);
+    if (!FileExists(folder / c.held)) WriteFile(folder / c.held, "kept");
+    const std::string before = ReadFile(folder / c.held);
+    runner_->SetSetupPath(std::nullopt);
+    ToolOutcome run;
+    {
+      const std::unique_ptr<HeldFile> held = runner_->HoldFile(folder / c.held);
+      run = runner_->Run({"b.xml"}, folder.Path(), Output::kFile, host_, {});
+    }
 
-  const ToolRun run = runner_->Run({"b.xml"}, folder_ / "disk", Output::kFile, host_, {});
+    EXPECT_EQ(run.status, 217);
+    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Access denied", 257));
+    const auto lines = std::count(run.console.begin(), run.console.end(), '\n');
+    EXPECT_TRUE(lines >= 1 && lines <= 3 && run.console.back() == '\n') << run.console;
+    for (const std::string& fact : c.facts) {
+      EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n"
+                                                           << run.console;
+    }
+    EXPECT_EQ(ReadFile(folder / c.held), before) << "the file in the way is left as it was";
+    if (c.list) {
+      EXPECT_EQ(ReadFile(folder / "b.Txt"), *c.list);
+      EXPECT_EQ(ReadFile(folder / "b0001.Xml"), firstForm);
+    }
+  }
+}
+
+// A real disk, not a limit on file sizes, fills up as a form is written out
+// at its end tag: the run stops as "Disk Full" with a hint that names that
+// form and that line, and keeps what fitted: the forms before it whole, the
+// form itself cut short, the list as far as it reached the disk.
+TEST_P(EndToEnd, FullDiskIsDiskFullAndKeepsWhatFitted) {
+  const std::string disk = folder_ / "disk";
+  const SmallDisk small(disk, std::size_t{64} * 1024);
+  if (!small.WhyNot().empty()) GTEST_SKIP() << small.WhyNot();
+  // The header line is repeated in every form, so a few forms fill the disk.
+  const std::string header = "<nyomtatvanyok note='" + std::string(8000, 'x') + "'>\r\n";
+  const auto formLines = [](int form) {
+    return "<nyomtatvany>\r\n<mezo>" + std::to_string(form) + "</mezo>\r\n</nyomtatvany>\r\n";
+  };
+  const auto formFile = [&](int form) { return header + formLines(form) + "</nyomtatvanyok>\r\n"; };
+  const auto formName = [](int form) { return "b000" + std::to_string(form) + ".Xml"; };
+  std::string batch = header;
+  for (int form = 1; form <= 20; ++form) batch += formLines(form);
+  WriteFile(disk + "/b.xml", batch);
+
+  const ToolOutcome run = runner_->Run({"b.xml"}, disk, Output::kFile, host_, {});
 
   EXPECT_EQ(run.status, 217);
   EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Disk Full", 257));
   int made = 0;
-  while (FileExists(folder_ / ("disk/b000" + std::to_string(made + 1) + ".Xml"))) ++made;
+  while (FileExists(disk + "/" + formName(made + 1))) ++made;
   ASSERT_TRUE(made > 0 && made < 10) << made;
   for (const std::string& fact :
-       {std::string("Nincs elég hely a lemezen"), " b000" + std::to_string(made) + ".Xml ",
+       {std::string("Nincs elég hely a lemezen"), " " + formName(made) + " ",
         " " + BatchName("b") + " ", " " + std::to_string(1 + 3 * made) + ". "}) {
     EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n" << run.console;
   }
+  std::string list;
+  for (int form = 1; form < made; ++form) {
+    EXPECT_EQ(ReadFile(disk + "/" + formName(form)), formFile(form)) << form;
+  }
+  for (int form = 1; form <= made; ++form) list += formName(form) + "\r\n";
+  const std::string cut = ReadFile(disk + "/" + formName(made));
+  EXPECT_GT(cut.size(), 0u);
+  EXPECT_LT(cut.size(), formFile(made).size());
+  EXPECT_TRUE(testing::StartsWith(formFile(made), cut)) << "the form in progress keeps what fitted";
+  // The list is written out last, on a disk already full: it keeps what
+  // reached the disk, which may be nothing.
+  EXPECT_TRUE(testing::StartsWith(list, ReadFile(disk + "/b.Txt")));
 }
 
 // Forms cut before the failure stay whole, and the list names them.
@@ -280,7 +325,7 @@ TEST_P(EndToEnd, FailingRunKeepsWhatItHadWritten) {
   WriteFile(folder_ / "b.xml",
             "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n"
             "<nyomtatvany>\r\n2\r\n</nyomtatvany>\r\ntext outside a form\r\n");
-  const ToolRun run = Run({"b.xml"});
+  const ToolOutcome run = Run({"b.xml"});
   EXPECT_EQ(run.status, 217);
   EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : File not open", 257));
   EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n");
@@ -318,165 +363,159 @@ std::map<std::string, std::string> FilesIn(const ScratchFolder& folder) {
   return files;
 }
 
-// Ways a run ends other than by finishing its work, each of which leaves
-// files that agree with the list and tells the person at the console.
-TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
-  enum class Ending {
-    kSecondRunWhileHostWorks,
-    kReportToClosedPipe,
-    kListIsPipe,
-    kSetupPathIsPipe,
-    kBatchIsDevice,
-    kCtrlC,
-    kTerminated,
-  };
-  const std::string interrupted =
-      "A futás megszakadt: a Pelk 2006 program nem indult el, az xml fájl változatlan.\n";
-  // Ctrl+C ends a Windows program with STATUS_CONTROL_C_EXIT, 0xC000013A.
-  const int endedByCtrlC = OnWindows() ? 0x3A : 128 + SIGINT;
-  const struct {
-    const char* name;
-    Ending ending;
-    bool onNative;  // the case exists there
-    bool onWindows;
-    int status;
-    std::string report;              // class and message, as a pattern; empty: none expected
-    std::vector<std::string> facts;  // what the console must say
-    std::size_t formFiles;           // at least this many, all named in the list
-  } cases[] = {
-      {"second run on a batch whose host works",
-       Ending::kSecondRunWhileHostWorks,
-       true,
-       true,
-       217,
-       "EINOUTERROR : Access denied",
-       {" " + BatchName("all") + " ", "másik program használja"},
-       2},
-      {"report to a pipe no one reads",
-       Ending::kReportToClosedPipe,
-       true,
-       true,
-       217,
-       "",
-       {"nyomtatványon kívüli szöveg"},
-       2},
-      {"list is a pipe",
-       Ending::kListIsPipe,
-       true,
-       false,
-       217,
-       "EINOUTERROR : Access denied",
-       {" all.Txt ", "nem közönséges fájl"},
-       0},
-      {"SetupPath is a pipe",
-       Ending::kSetupPathIsPipe,
-       true,
-       false,
-       217,
-       EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
-       {"\"SetupPath\"", "nem szöveg"},
-       2},
-      {"batch named like a device",
-       Ending::kBatchIsDevice,
-       false,
-       true,
-       217,
-       "EINOUTERROR : Access denied",
-       {" nul.Xml ", "nem közönséges fájl"},
-       0},
-      {"Ctrl+C amid the cut", Ending::kCtrlC, true, true, endedByCtrlC, "", {interrupted}, 10},
-      {"SIGTERM amid the cut",
-       Ending::kTerminated,
-       true,
-       false,
-       128 + SIGTERM,
-       "",
-       {interrupted},
-       10},
-  };
-  std::string manyForms = "<nyomtatvanyok>\r\n";
-  for (int form = 0; form < 100000; ++form) manyForms += "<nyomtatvany>\r\nx\r\n</nyomtatvany>\r\n";
-  for (const auto& c : cases) {
-    if (!(OnWindows() ? c.onWindows : c.onNative)) continue;
-    SCOPED_TRACE(c.name);
-    ScratchFolder folder;
-    InstallHost();
-    HostBehaviour host = host_;
-    host.recordFile = folder / "host-record";
-    std::string argument = "all.xml";
-    std::string batch = kWorkedExample;
-    Output output = Output::kFile;
-    Interruption interruption;
-    std::thread firstRun;
-    ToolRun first;
-    std::map<std::string, std::string> seenByFirstHost;
-    switch (c.ending) {
-      case Ending::kSecondRunWhileHostWorks:
-        host.waitFor = folder / "go";
-        WriteFile(folder / "all.xml", batch);
-        firstRun =
-            std::thread([&] { first = runner_->Run({argument}, folder.Path(), output, host, {}); });
-        for (int waited = 0; waited < 6000 && !ReadFile(host.recordFile).ends_with("waiting\n");
-             ++waited) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        seenByFirstHost = FilesIn(folder);
-        host.waitFor.clear();
-        break;
-      case Ending::kReportToClosedPipe:
-        batch.insert(batch.find("</nyomtatvanyok>"), "text outside a form\r\n");
-        output = Output::kClosedPipe;
-        break;
-      case Ending::kListIsPipe: ::mkfifo((folder / "all.Txt").c_str(), 0600); break;
-      case Ending::kSetupPathIsPipe: ASSERT_TRUE(runner_->SetSetupPathToPipe()); break;
-      case Ending::kBatchIsDevice: argument = "nul.xml"; break;
-      case Ending::kCtrlC:
-      case Ending::kTerminated:
-        batch = manyForms;
-        interruption = {folder / "all0010.Xml", c.ending == Ending::kCtrlC ? 0 : SIGTERM};
-        break;
-    }
-    if (c.ending != Ending::kSecondRunWhileHostWorks && c.ending != Ending::kBatchIsDevice) {
-      WriteFile(folder / "all.xml", batch);
-    }
+// How a run that did not finish its work ended.
+struct Ending {
+  int status;
+  std::string report;              // class and message, as a pattern; empty: none expected
+  std::vector<std::string> facts;  // what the console must say
+  std::size_t formFiles;           // at least this many, all named in the list; 0: none made
+};
 
-    const ToolRun run = runner_->Run({argument}, folder.Path(), output, host, interruption);
+const std::string kInterrupted =
+    "A futás megszakadt: a Pelk 2006 program nem indult el, az xml fájl változatlan.\n";
 
-    if (firstRun.joinable()) {
-      EXPECT_EQ(FilesIn(folder), seenByFirstHost) << "changed under the first run's host";
-      WriteFile(folder / "go", "");
-      firstRun.join();
-      EXPECT_EQ(first.status, 0);
-      EXPECT_EQ(ReadFile(host.recordFile),
-                "arg -i@all.Txt\nfree all0001.Xml\nfree all0002.Xml\nwaiting\n");
-    } else {
-      EXPECT_FALSE(FileExists(host.recordFile)) << "the host was started";
-    }
-    EXPECT_EQ(run.status, c.status);
-    if (c.report.empty()) {
+// A batch whose cut takes long enough to be interrupted.
+std::string ManyForms() {
+  std::string batch = "<nyomtatvanyok>\r\n";
+  for (int form = 0; form < 100000; ++form) batch += "<nyomtatvany>\r\nx\r\n</nyomtatvany>\r\n";
+  return batch;
+}
+
+// Ways a run ends other than by finishing its work. Each leaves files that
+// agree with the list, leaves the batch as it was, starts no host and tells
+// the person at the console: ExpectEndsConsistently.
+class EndingEndToEnd : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    if (!IsSkipped()) InstallHost();
+  }
+  void TearDown() override {
+    if (runner_) runner_->SetSetupPath(std::nullopt);
+  }
+
+  // Runs the tool on `argument` with "all.xml" holding `batch`.
+  ToolOutcome RunOn(const std::string& batch, const std::string& argument = "all.xml",
+                    Output output = Output::kFile, const Interruption& interruption = {}) {
+    batch_ = batch;
+    WriteFile(folder_ / "all.xml", batch);
+    return runner_->Run({argument}, folder_.Path(), output, host_, interruption);
+  }
+
+  void ExpectEndsConsistently(const ToolOutcome& run, const Ending& ending) {
+    EXPECT_FALSE(FileExists(host_.recordFile)) << "the host was started";
+    EXPECT_EQ(run.status, ending.status);
+    if (ending.report.empty()) {
       EXPECT_EQ(run.report, "");
     } else {
-      EXPECT_TRUE(IsReport(run.report, c.report, 257));
+      EXPECT_TRUE(IsReport(run.report, ending.report, 257));
     }
-    for (const std::string& fact : c.facts) {
+    for (const std::string& fact : ending.facts) {
       EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n"
                                                            << run.console;
     }
-    if (c.formFiles > 0) {
-      EXPECT_TRUE(ListNamesEveryFormFile(folder, "all", c.formFiles));
+    if (ending.formFiles > 0) {
+      EXPECT_TRUE(ListNamesEveryFormFile(folder_, "all", ending.formFiles));
     } else {
-      EXPECT_FALSE(FileExists(folder / "all0001.Xml"));
+      EXPECT_FALSE(FileExists(folder_ / "all0001.Xml"));
     }
-    if (c.ending != Ending::kBatchIsDevice) {
-      EXPECT_EQ(ReadFile(folder / "all.xml"), batch) << "the batch is untouched";
-    }
+    EXPECT_EQ(ReadFile(folder_ / "all.xml"), batch_) << "the batch is untouched";
   }
-  runner_->SetSetupPath(std::nullopt);
+
+  std::string batch_;
+};
+
+// The first run holds its batch while its host works: a second run on it
+// stops before it changes any file under that host.
+TEST_P(EndingEndToEnd, SecondRunOnABatchWhoseHostWorks) {
+  HostBehaviour firstHost = host_;
+  firstHost.recordFile = folder_ / "first-host-record";
+  firstHost.waitFor = folder_ / "go";
+  WriteFile(folder_ / "all.xml", kWorkedExample);
+  ToolOutcome first;
+  std::thread firstRun(
+      [&] { first = runner_->Run({"all.xml"}, folder_.Path(), Output::kFile, firstHost, {}); });
+  for (int waited = 0; waited < 6000 && !ReadFile(firstHost.recordFile).ends_with("waiting\n");
+       ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::map<std::string, std::string> seenByFirstHost = FilesIn(folder_);
+
+  const ToolOutcome run = RunOn(kWorkedExample);
+
+  EXPECT_EQ(FilesIn(folder_), seenByFirstHost) << "changed under the first run's host";
+  WriteFile(folder_ / "go", "");
+  firstRun.join();
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(ReadFile(firstHost.recordFile),
+            "arg -i@all.Txt\nfree all0001.Xml\nfree all0002.Xml\nwaiting\n");
+  ExpectEndsConsistently(run, {217,
+                               "EINOUTERROR : Access denied",
+                               {" " + BatchName("all") + " ", "másik program használja"},
+                               2});
 }
+
+TEST_P(EndingEndToEnd, ReportToAPipeNoOneReads) {
+  std::string batch = kWorkedExample;
+  batch.insert(batch.find("</nyomtatvanyok>"), "text outside a form\r\n");
+  const ToolOutcome run = RunOn(batch, "all.xml", Output::kClosedPipe);
+  ExpectEndsConsistently(run, {217, "", {"nyomtatványon kívüli szöveg"}, 2});
+}
+
+TEST_P(EndingEndToEnd, CtrlCAmidTheCut) {
+  const ToolOutcome run =
+      RunOn(ManyForms(), "all.xml", Output::kFile, {folder_ / "all0010.Xml", 0});
+  // Ctrl+C ends a Windows program with STATUS_CONTROL_C_EXIT, 0xC000013A.
+  ExpectEndsConsistently(run, {OnWindows() ? 0x3A : 128 + SIGINT, "", {kInterrupted}, 10});
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, EndingEndToEnd, ::testing::Values("native", "windows"),
+                         PlatformName);
+
+// The endings only the native build has: pipes where files belong, and the
+// signal that asks a process to end.
+class NativeEndingEndToEnd : public EndingEndToEnd {};
+
+TEST_P(NativeEndingEndToEnd, ListIsAPipe) {
+  ::mkfifo((folder_ / "all.Txt").c_str(), 0600);
+  const ToolOutcome run = RunOn(kWorkedExample);
+  ExpectEndsConsistently(
+      run, {217, "EINOUTERROR : Access denied", {" all.Txt ", "nem közönséges fájl"}, 0});
+}
+
+TEST_P(NativeEndingEndToEnd, SetupPathIsAPipe) {
+  ASSERT_TRUE(runner_->SetSetupPathToPipe());
+  const ToolOutcome run = RunOn(kWorkedExample);
+  ExpectEndsConsistently(
+      run, {217,
+            EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
+            {"\"SetupPath\"", "nem szöveg"},
+            2});
+}
+
+TEST_P(NativeEndingEndToEnd, TerminatedAmidTheCut) {
+  const ToolOutcome run =
+      RunOn(ManyForms(), "all.xml", Output::kFile, {folder_ / "all0010.Xml", SIGTERM});
+  ExpectEndsConsistently(run, {128 + SIGTERM, "", {kInterrupted}, 10});
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, NativeEndingEndToEnd, ::testing::Values("native"), PlatformName);
+
+// A name that Windows takes for a device, whatever its folder and extension.
+class WindowsEndingEndToEnd : public EndingEndToEnd {};
+
+TEST_P(WindowsEndingEndToEnd, BatchNamedLikeADevice) {
+  const ToolOutcome run = RunOn(kWorkedExample, "nul.xml");
+  ExpectEndsConsistently(
+      run, {217, "EINOUTERROR : Access denied", {" nul.Xml ", "nem közönséges fájl"}, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowsEndingEndToEnd, ::testing::Values("windows"),
+                         PlatformName);
 
 TEST_P(EndToEnd, NoConsoleEndsWithStatusOne) {
   WriteFile(folder_ / "b.xml", kWorkedExample);
-  const ToolRun run = Run({"b.xml"}, Output::kNoTerminal);
+  const ToolOutcome run = Run({"b.xml"}, Output::kNoTerminal);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.standardError, "No way to get the console handle\n");
   EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
@@ -487,7 +526,7 @@ TEST_P(EndToEnd, HostGetsTheListAndItsStatusComesBack) {
   WriteFile(folder_ / "all.xml", kWorkedExample);
   for (const int status : {0, 1, 255}) {
     host_.status = status;
-    const ToolRun run = Run({Path("all.xml")});
+    const ToolOutcome run = Run({Path("all.xml")});
     EXPECT_EQ(run.status, status);
     EXPECT_EQ(run.console, kNotice);
     EXPECT_EQ(HostRecord(), "arg -i@" + Path("all.Txt") + "\nfree " + Path("all0001.Xml") +
@@ -506,7 +545,7 @@ TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
     std::filesystem::create_directory(hostFolder);
     runner_->SetSetupPath(runner_->InstallTestHost(hostFolder));
     WriteFile(folder_ / (name + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
-    const ToolRun run = Run({Path(name + ".xml")});
+    const ToolOutcome run = Run({Path(name + ".xml")});
     EXPECT_EQ(run.status, 0) << name << run.report;
     EXPECT_EQ(HostRecord(),
               "arg -i@" + Path(name + ".Txt") + "\nfree " + Path(name + "0001.Xml") + "\n")
@@ -517,7 +556,7 @@ TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
 TEST_P(EndToEnd, EmptyBatchStillStartsTheHost) {
   InstallHost();
   WriteFile(folder_ / "e.xml", "");
-  const ToolRun run = Run({"e.xml"});
+  const ToolOutcome run = Run({"e.xml"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadFile(folder_ / "e.Txt"), "");
   EXPECT_EQ(HostRecord(), "arg -i@e.Txt\n");
@@ -528,7 +567,7 @@ TEST_P(EndToEnd, EmptyBatchStillStartsTheHost) {
 TEST_P(EndToEnd, UnfinishedFormsAreReleasedBeforeTheHostStarts) {
   InstallHost();
   WriteFile(folder_ / "u.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n<nyomtatvany>\r\nb\r\n");
-  const ToolRun run = Run({"u.xml"});
+  const ToolOutcome run = Run({"u.xml"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(HostRecord(), "arg -i@u.Txt\nfree u0001.Xml\nfree u0002.Xml\n");
   EXPECT_EQ(ReadFile(folder_ / "u0001.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n");
@@ -542,7 +581,7 @@ TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
   for (const auto& setupPath : setupPaths) {
     runner_->InstallTestHost(folder_.Path());
     runner_->SetSetupPath(setupPath);
-    const ToolRun run = Run({"b.xml"});
+    const ToolOutcome run = Run({"b.xml"});
     EXPECT_EQ(run.status, 2) << setupPath.value_or("no key");
     EXPECT_EQ(run.console, "") << setupPath.value_or("no key");
     EXPECT_TRUE(FileExists(folder_ / "b0002.Xml"));
@@ -552,7 +591,7 @@ TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
 TEST_P(EndToEnd, SetupPathThatIsNotAStringStopsTheRun) {
   runner_->SetSetupPathNotAString();
   WriteFile(folder_ / "b.xml", kWorkedExample);
-  const ToolRun run = Run({"b.xml"});
+  const ToolOutcome run = Run({"b.xml"});
   EXPECT_EQ(run.status, 217);
   EXPECT_TRUE(IsReport(
       run.report, EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
@@ -571,7 +610,7 @@ TEST_P(EndToEnd, LongPathsAreHandledWhole) {
   std::filesystem::create_directories(folder_ / folder);
   WriteFile(folder_ / (stem + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
   for (const std::string& given : {stem, Path(stem)}) {
-    const ToolRun run = Run({given + ".xml"});
+    const ToolOutcome run = Run({given + ".xml"});
     EXPECT_EQ(run.status, 0) << run.report;
     EXPECT_EQ(ReadFile(folder_ / (stem + ".Txt")), given + "0001.Xml\r\n");
     EXPECT_EQ(ReadFile(folder_ / (stem + "0001.Xml")),
@@ -594,14 +633,14 @@ TEST_P(EndToEnd, ProgressLineEndsWithTheFinalCount) {
   const std::string progress = wholeBatchRead(kWorkedExample.size());
   const std::string done = "Darabolás kész: 2 nyomtatvány.\n";
 
-  const ToolRun notFound = Run({"all.xml"});
+  const ToolOutcome notFound = Run({"all.xml"});
   EXPECT_EQ(notFound.status, 2);
   EXPECT_EQ(notFound.report, "") << "nothing of the line reaches standard output";
   EXPECT_NE(notFound.terminalBytes.find(progress), std::string::npos) << notFound.terminalBytes;
   EXPECT_EQ(notFound.console, done) << "the final count stays when the host is not found";
 
   InstallHost();
-  const ToolRun handedOff = Run({"all.xml"});
+  const ToolOutcome handedOff = Run({"all.xml"});
   EXPECT_EQ(handedOff.status, 0);
   EXPECT_EQ(handedOff.console, done + kNotice);
 
@@ -610,11 +649,11 @@ TEST_P(EndToEnd, ProgressLineEndsWithTheFinalCount) {
       "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\ntext outside a form\r\n";
   WriteFile(folder_ / "bad.xml", bad);
   const std::string stopped = wholeBatchRead(bad.size());
-  const ToolRun failed = Run({"bad.xml"}, Output::kTerminal);
+  const ToolOutcome failed = Run({"bad.xml"}, Output::kTerminal);
   EXPECT_EQ(failed.status, 217);
   EXPECT_NE(failed.console.find(stopped + "\nAn unhandled exception"), std::string::npos)
       << failed.console;
-  const ToolRun reportToFile = Run({"bad.xml"});
+  const ToolOutcome reportToFile = Run({"bad.xml"});
   EXPECT_TRUE(IsReport(reportToFile.report, "EINOUTERROR : File not open", 257));
   EXPECT_EQ(reportToFile.console.rfind(stopped + "\n", 0), 0u) << reportToFile.console;
 }
@@ -626,27 +665,11 @@ INSTANTIATE_TEST_SUITE_P(Platforms, EndToEnd, ::testing::Values("native", "windo
 class NativeEndToEnd : public EndToEnd {};
 
 TEST_P(NativeEndToEnd, UsageBytesAsTheyReachTheTerminal) {
-  const ToolRun usage = Run({});
+  const ToolOutcome usage = Run({});
   // The terminal's line discipline turns each LF into CR LF.
   std::string expected;
   for (const char c : kUsage) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(usage.terminalBytes, expected);
-}
-
-TEST_P(NativeEndToEnd, FileHeldByAnotherProgramIsAccessDenied) {
-  WriteFile(folder_ / "b.xml", kWorkedExample);
-  WriteFile(folder_ / "b0002.Xml", "kept");
-  for (const char* held : {"b.xml", "b.Txt", "b0002.Xml"}) {
-    if (!FileExists(folder_ / held)) WriteFile(folder_ / held, "kept");
-    std::optional<FileLock> lock(std::in_place, folder_ / held);
-    const ToolRun run = Run({"b.xml"});
-    lock.reset();
-    EXPECT_EQ(run.status, 217) << held;
-    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Access denied", 257)) << held;
-    if (std::string(held) != "b.xml") {
-      EXPECT_EQ(ReadFile(folder_ / held), "kept") << held;
-    }
-  }
 }
 
 TEST_P(NativeEndToEnd, HostEndedBySignalOrNotStartable) {
@@ -656,7 +679,7 @@ TEST_P(NativeEndToEnd, HostEndedBySignalOrNotStartable) {
   EXPECT_EQ(Run({"b.xml"}).status, 128 + 9);
   host_.signal = 0;
   ::chmod((folder_ / "Pelk.Exe").c_str(), 0644);
-  const ToolRun notStartable = Run({"b.xml"});
+  const ToolOutcome notStartable = Run({"b.xml"});
   EXPECT_EQ(notStartable.status, 0);
   EXPECT_EQ(notStartable.console, kNotice);
 }
@@ -682,7 +705,7 @@ TEST_P(NativeEndToEnd, BatchFromAPipeShowsTheCountAlone) {
               static_cast<ssize_t>(kWorkedExample.size()));
     ::close(descriptor);
   });
-  const ToolRun run = Run({"p.xml"});
+  const ToolOutcome run = Run({"p.xml"});
   writer.join();
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.terminalBytes.find("\x1b[KDarabolás: 0 nyomtatvány kész\r"), std::string::npos)
@@ -714,7 +737,7 @@ TEST_P(WindowsEndToEnd, ArgumentsAsTheWindowsCommandLineHasThem) {
   runner_->SetSetupPath(std::nullopt);
   for (const auto& c : cases) {
     WriteFile(folder_ / c.batchOnDisk, batch);
-    const ToolRun run = Run(c.arguments);
+    const ToolOutcome run = Run(c.arguments);
     EXPECT_EQ(run.status, 2) << c.list << run.report;
     EXPECT_EQ(ReadFile(folder_ / (c.list + ".Txt")), c.list + "0001.Xml\r\n") << c.list;
     EXPECT_EQ(ReadFile(folder_ / (c.list + "0001.Xml")), batch + "</nyomtatvanyok>\r\n") << c.list;
@@ -730,7 +753,7 @@ TEST_P(WindowsEndToEnd, HostCommandLineAndStatus) {
   host_.status = 261;
   WriteFile(folder_ / "my forms.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n");
 
-  const ToolRun run = Run({Path("my forms.xml")});
+  const ToolOutcome run = Run({Path("my forms.xml")});
 
   EXPECT_EQ(run.status, 5) << "the low 8 bits of 261";
   EXPECT_EQ(ReadFile(host_.commandLineFile),

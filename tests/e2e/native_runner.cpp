@@ -63,8 +63,9 @@ class NativeRunner final : public ToolRunner {
     return std::make_unique<LockedFile>(nativePath);
   }
 
-  ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder, Output output,
-              const HostBehaviour& host, const Interruption& interruption) override {
+  ToolOutcome Run(const std::vector<std::string>& arguments, const std::string& folder,
+                  Output output, const HostBehaviour& host,
+                  const Interruption& interruption) override {
     std::vector<std::string> command{FORMSPLIT_NATIVE_TOOL};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> environment{

@@ -1,9 +1,9 @@
-// Real failures of the tool's files, not injected ones: a disk that fills
-// up, files and folders the user may not write, and files another program
-// holds; for the native build and, under Wine, the Windows build. Each run
-// must stop with the fitting report and status 217 and leave the forms cut
-// before the failure complete and named in the list, unless the failure
-// kept the list itself from the disk.
+// Real failures of the native tool's files, not injected ones: a limit on the
+// size of files that fills them up, and files and folders the user may not
+// write. Each run must stop with the fitting report and status 217 and leave
+// the forms cut before the failure complete and named in the list, unless the
+// failure kept the list itself from the disk. A real full disk and files
+// another program holds, which both builds meet, are in e2e_test.cpp.
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "e2e/file_lock.h"
-#include "e2e/small_disk.h"
 #include "e2e/terminal_run.h"
-#include "e2e/tool_runner.h"
+#include "support/text_checks.h"
 
 namespace formsplit::e2e {
 namespace {
+
+using testing::StartsWith;
 
 // Three forms, the second far larger than a write block.
 std::string Batch() {
@@ -46,10 +46,6 @@ std::string ReportedFailure(const std::string& report) {
     return "no report: " + report;
   }
   return report.substr(first + 2, report.find("\r\n", first + 2) - first - 2);
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 class RealFaults : public ::testing::Test {
@@ -81,7 +77,6 @@ class RealFaults : public ::testing::Test {
   static Stop StopOf(const ProgramRun& run) {
     return {run.status, run.standardOutput, run.terminal};
   }
-  static Stop StopOf(const ToolRun& run) { return {run.status, run.report, run.console}; }
 
   // The run stopped with `failure` once it had created `listed` forms: the
   // list names them, and the first `complete` of them are whole. The console
@@ -144,7 +139,7 @@ TEST_F(RealFaults, DiskFillingUpIsDiskFullAndKeepsWhatFitted) {
   }
 }
 
-enum class Obstacle { kFolderNotWritable, kFormFileReadOnly, kFormFileHeld };
+enum class Obstacle { kFolderNotWritable, kFormFileReadOnly };
 
 struct AccessCase {
   const char* name;
@@ -183,36 +178,27 @@ class AccessDenied : public RealFaults, public ::testing::WithParamInterface<Acc
     return prefix;
   }
 
-  // Puts the obstacle in the tool's way; gives the lock the test holds, if
-  // that is the obstacle.
-  std::unique_ptr<FileLock> Arrange(Obstacle obstacle) {
+  // Puts the obstacle in the tool's way.
+  void Arrange(Obstacle obstacle) {
     const std::string form = folder_ / Form(2);
     switch (obstacle) {
-      case Obstacle::kFolderNotWritable: ::chmod(folder_.Path().c_str(), 0555); return nullptr;
+      case Obstacle::kFolderNotWritable: ::chmod(folder_.Path().c_str(), 0555); return;
       case Obstacle::kFormFileReadOnly:
         ::chmod(folder_.Path().c_str(), 0777);
         WriteFile(form, "kept");
         ::chmod(form.c_str(), 0444);
-        return nullptr;
-      case Obstacle::kFormFileHeld:
-        WriteFile(form, "kept");
-        return std::make_unique<FileLock>(form);
+        return;
     }
-    return nullptr;
   }
 };
 
 TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
-  std::vector<std::string> prefix;
-  if (GetParam().obstacle != Obstacle::kFormFileHeld) {
-    std::string whyNot;
-    prefix = AsUserWithoutRights(whyNot);
-    if (!whyNot.empty()) GTEST_SKIP() << whyNot;
-  }
+  std::string whyNot;
+  const std::vector<std::string> prefix = AsUserWithoutRights(whyNot);
+  if (!whyNot.empty()) GTEST_SKIP() << whyNot;
   ::chmod((folder_ / "b.xml").c_str(), 0644);
-  std::unique_ptr<FileLock> held = Arrange(GetParam().obstacle);
+  Arrange(GetParam().obstacle);
   const ProgramRun run = Run(prefix, folder_.Path());
-  held.reset();
   ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", GetParam().formsBefore,
                      GetParam().formsBefore, GetParam().hintFacts);
   if (GetParam().obstacle == Obstacle::kFolderNotWritable) {
@@ -222,8 +208,9 @@ TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
   }
 }
 
-// The platform tells a held file from one the user may not write, and the
-// hint says which; the second form is created at line 8 of the batch.
+// The hint says the user may not write (a file held by another program is
+// another case: see the end-to-end suite); the second form is created at line
+// 8 of the batch.
 const AccessCase kAccessCases[] = {
     {"folder_not_writable",
      Obstacle::kFolderNotWritable,
@@ -233,10 +220,6 @@ const AccessCase kAccessCases[] = {
      Obstacle::kFormFileReadOnly,
      1,
      {" b0002.Xml ", "nem írható: nincs hozzá jog", " b.xml ", " 8. "}},
-    {"form_file_held_by_another_program",
-     Obstacle::kFormFileHeld,
-     1,
-     {" b0002.Xml ", "másik program használja", "Pelk 2006", " b.xml ", " 8. "}},
 };
 
 std::string AccessCaseName(const ::testing::TestParamInfo<AccessCase>& access) {
@@ -245,71 +228,6 @@ std::string AccessCaseName(const ::testing::TestParamInfo<AccessCase>& access) {
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, AccessDenied, ::testing::ValuesIn(kAccessCases),
                          AccessCaseName);
-
-std::string PlatformName(const ::testing::TestParamInfo<std::string>& platform) {
-  return platform.param;
-}
-
-// The faults every build of the tool meets the same way, each build run by
-// its platform's runner with no host registered.
-class PlatformFaults : public RealFaults, public ::testing::WithParamInterface<std::string> {
- protected:
-  void SetUp() override {
-    runner_ = MakeRunner(GetParam());
-    if (!runner_) GTEST_SKIP() << "the " << GetParam() << " tool is not built here";
-    RealFaults::SetUp();
-    runner_->SetSetupPath(std::nullopt);
-  }
-
-  ToolRun RunIn(const std::string& folder) {
-    return runner_->Run({"b.xml"}, folder, Output::kFile, HostBehaviour{}, {});
-  }
-
-  std::unique_ptr<ToolRunner> runner_;
-};
-
-// A disk that fills up in the middle of the second form: a real "no space"
-// from the file system, not a file-size limit.
-TEST_P(PlatformFaults, FullDiskIsDiskFullAndKeepsWhatFitted) {
-  constexpr std::size_t kPage = 4096;
-  constexpr std::size_t kRoomForForms = std::size_t{100} * 1024;
-  const std::string batch = Batch();
-  const std::string disk = folder_ / "disk";
-  const SmallDisk small(disk, (batch.size() / kPage + 2) * kPage + kRoomForForms);
-  if (!small.WhyNot().empty()) GTEST_SKIP() << small.WhyNot();
-  WriteFile(disk + "/b.xml", batch);
-
-  const ToolRun run = RunIn(disk);
-
-  EXPECT_EQ(run.status, 217);
-  EXPECT_EQ(ReportedFailure(run.report), "EINOUTERROR : Disk Full");
-  EXPECT_NE(run.console.find("Nincs elég hely a lemezen"), std::string::npos) << run.console;
-  EXPECT_EQ(ReadFile(disk + "/" + Form(1)), ReadFile(reference_ / Form(1)));
-  const std::string whole = ReadFile(reference_ / Form(2));
-  const std::string cut = ReadFile(disk + "/" + Form(2));
-  EXPECT_GT(cut.size(), 0u);
-  EXPECT_LT(cut.size(), whole.size());
-  EXPECT_TRUE(StartsWith(whole, cut)) << "the form in progress keeps what fitted";
-  EXPECT_FALSE(FileExists(disk + "/" + Form(3)));
-  // The list is written out last, on a disk already full: it keeps what
-  // reached the disk, which may be nothing.
-  EXPECT_TRUE(StartsWith(ReadFile(reference_ / "b.Txt"), ReadFile(disk + "/b.Txt")));
-}
-
-TEST_P(PlatformFaults, FormFileHeldByAnotherProgramIsAccessDeniedAndKept) {
-  WriteFile(folder_ / Form(2), "kept");
-  ToolRun run;
-  {
-    const std::unique_ptr<HeldFile> held = runner_->HoldFile(folder_ / Form(2));
-    run = RunIn(folder_.Path());
-  }
-  ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", 1, 1,
-                     {" b0002.Xml ", "másik program használja", "Pelk 2006", " 8. "});
-  EXPECT_EQ(ReadFile(folder_ / Form(2)), "kept") << "the file in the way is left as it was";
-}
-
-INSTANTIATE_TEST_SUITE_P(Platforms, PlatformFaults, ::testing::Values("native", "windows"),
-                         PlatformName);
 
 }  // namespace
 }  // namespace formsplit::e2e

@@ -3,6 +3,8 @@
 // adapter per platform; the cases are the same for all.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,7 +15,7 @@
 
 namespace formsplit::e2e {
 
-struct ToolRun {
+struct ToolOutcome {
   int status = -1;
   std::string console;        // the console's text: lines end in "\n", a clear is "<clear>"
   std::string terminalBytes;  // every byte that reached the terminal, as it came
@@ -62,9 +64,9 @@ class ToolRunner {
   // tool can't open it while it is held.
   virtual std::unique_ptr<HeldFile> HoldFile(const std::string& nativePath) = 0;
 
-  virtual ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder,
-                      Output output, const HostBehaviour& host,
-                      const Interruption& interruption) = 0;
+  virtual ToolOutcome Run(const std::vector<std::string>& arguments, const std::string& folder,
+                          Output output, const HostBehaviour& host,
+                          const Interruption& interruption) = 0;
 
   // Variables the tool's runs get in their environment besides the runner's
   // own.
@@ -73,5 +75,11 @@ class ToolRunner {
 
 // The adapters this build can run; each is skipped when its tool isn't built.
 std::unique_ptr<ToolRunner> MakeRunner(const std::string& platform);
+
+// The platform a case runs on names it: "native" or "windows", which the
+// suite's labels select by.
+inline std::string PlatformName(const ::testing::TestParamInfo<std::string>& platform) {
+  return platform.param;
+}
 
 }  // namespace formsplit::e2e

@@ -104,8 +104,9 @@ class WineRunner final : public ToolRunner {
   }
 
   // A Windows program can't be ended by a signal; host.signal is not used.
-  ToolRun Run(const std::vector<std::string>& arguments, const std::string& folder, Output output,
-              const HostBehaviour& host, const Interruption& interruption) override {
+  ToolOutcome Run(const std::vector<std::string>& arguments, const std::string& folder,
+                  Output output, const HostBehaviour& host,
+                  const Interruption& interruption) override {
     std::vector<std::string> command{wine_, build_ + "/formsplit.exe"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> environment = WineEnvironment();

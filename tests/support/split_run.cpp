@@ -1,15 +1,14 @@
 #include "support/split_run.h"
 
-#include "platform/file_system.h"
 #include "report/run_error.h"
+#include "splitting/file_names.h"
 #include "splitting/split_batch.h"
 
 namespace formsplit::testing {
 
 std::string StoreBatch(MemoryFileSystem& files, const std::string& argument,
                        const std::string& batch) {
-  const std::string stem = argument.size() >= 4 ? argument.substr(0, argument.size() - 4) : "";
-  std::string name = BatchFileName(argument, stem);
+  std::string name = FileNames(argument).Batch();
   files.files[name] = batch;
   return name;
 }

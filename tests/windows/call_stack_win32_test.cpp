@@ -12,7 +12,7 @@ namespace {
 std::uintptr_t Base() { return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr)); }
 
 std::uint32_t ImageSize() {
-  const auto* image = reinterpret_cast<const BYTE*>(Base());
+  const auto* image = reinterpret_cast<const BYTE*>(GetModuleHandleA(nullptr));
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
   return nt->OptionalHeader.SizeOfImage;

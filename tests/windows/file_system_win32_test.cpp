@@ -9,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "report/run_error.h"
+#include "splitting/file_names.h"
 #include "support/run_error_text.h"
 #include "support/scratch_folder.h"
 #include "windows/long_folder.h"
@@ -62,8 +63,8 @@ class Win32Files : public ::testing::Test {
 // No text mode anywhere: CR, LF, Ctrl-Z, zero and code page 852 bytes all
 // survive, in a file larger than one read.
 TEST_F(Win32Files, BytesGoThroughUnchangedAlsoOnForwardSlashPaths) {
-  constexpr char kAwkward[] = "line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff";
-  std::string bytes(kAwkward, sizeof kAwkward - 1);
+  using namespace std::string_literals;
+  std::string bytes = "line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff"s;
   bytes += std::string(100000, 'x');
   std::string forward = folder_ / "out.Txt";
   std::replace(forward.begin(), forward.end(), '\\', '/');
@@ -77,7 +78,7 @@ TEST_F(Win32Files, BytesGoThroughUnchangedAlsoOnForwardSlashPaths) {
 TEST_F(Win32Files, BatchOpensWhateverCaseItsNameIsGivenIn) {
   WriteFile(folder_ / "Forms.xml", "<nyomtatvanyok>");
   const std::string argument = folder_ / "FORMS.XmL";
-  const std::string name = BatchFileName(argument, argument.substr(0, argument.size() - 4));
+  const std::string name = FileNames(argument).Batch();
 
   EXPECT_EQ(name, folder_ / "FORMS.Xml");
   EXPECT_EQ(ReadAll(name), "<nyomtatvanyok>");
