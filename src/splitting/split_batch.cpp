@@ -17,12 +17,12 @@ namespace {
 
 constexpr std::string_view kExtension = ".XML";
 
-// Routes one line; a failure on the way names the line, counted from 1 over
-// every line the reader delivered, as an editor numbers them.
-void RouteLine(LineRouter& router, std::string_view line, const std::string& batchName,
+// Routes one part of a line; a failure on the way names the line, counted
+// from 1 over every line the reader delivered, as an editor numbers them.
+void RoutePart(LineRouter& router, const LinePart& part, const std::string& batchName,
                std::uint64_t lineNumber) {
   try {
-    router.ProcessLine(line);
+    router.ProcessLinePart(part);
   } catch (RunError& error) {
     error.Context().batchName = batchName;
     error.Context().batchLine = lineNumber;
@@ -72,9 +72,12 @@ SplitProgress RouteBatch(LineReader& batch, ObservedBatch& observed, const std::
                          LineWriter& list, const std::string& stem, FileSystem& files) {
   LineRouter router(files, list, stem);
   observed.CountFormsOf(router);
-  std::string_view line;
-  std::uint64_t lineNumber = 0;
-  while (batch.ReadLine(line)) RouteLine(router, line, batchName, ++lineNumber);
+  LinePart part;
+  std::uint64_t lineNumber = 1;
+  while (batch.ReadLinePart(part)) {
+    RoutePart(router, part, batchName, lineNumber);
+    if (part.endsLine) ++lineNumber;
+  }
   router.Finish();
   return observed.Progress();
 }
