@@ -60,7 +60,10 @@ bool LineReader::AtEndOfInput() {
 }
 
 bool LineReader::ReadLinePart(LinePart& part) {
-  if (AtEndOfInput()) {
+  // Most lines start on a byte already read that ends nothing.
+  const bool plainStart = begin_ < end_ && !inputEnded_ && !lfMayFollowCr_ &&
+                          (midLine_ || buffer_.Data()[begin_] != kCtrlZ);
+  if (!plainStart && AtEndOfInput()) {
     if (!midLine_) return false;
     midLine_ = false;
     part = LinePart{};

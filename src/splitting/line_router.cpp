@@ -44,22 +44,23 @@ LineRouter::LineRouter(FileSystem& files, LineWriter& list, std::string stem,
                        std::size_t pieceHold)
     : files_(files), list_(list), stem_(std::move(stem)), pieceHold_(pieceHold) {}
 
-void LineRouter::ProcessLinePart(const LinePart& part) {
+void LineRouter::ProcessHeldPart(const LinePart& part) {
   if (held_.empty()) {
-    const std::size_t routed = RoutePieces(part.text, part.endsLine);
+    const std::size_t routed = RoutePieces(part.text, part.endsLine, 0, 0);
     if (routed < part.text.size()) held_.assign(part.text.substr(routed));
   } else {
     held_.append(part.text);
-    held_.erase(0, RoutePieces(held_, part.endsLine));
+    // What an earlier call learnt of the held text is not searched again.
+    const std::size_t tagFree = std::exchange(heldTagFree_, 0);
+    const std::size_t noClose = std::exchange(heldNoClose_, 0);
+    held_.erase(0, RoutePieces(held_, part.endsLine, tagFree, noClose));
   }
   if (collectingHeader_) CheckHeaderSize(held_.size());
 }
 
-std::size_t LineRouter::RoutePieces(std::string_view text, bool endsLine) {
+std::size_t LineRouter::RoutePieces(std::string_view text, bool endsLine, std::size_t tagFree,
+                                    std::size_t noClose) {
   // Empty lines vanish everywhere, inside forms too.
-  // What an earlier call learnt of the held text is not searched again.
-  std::size_t tagFree = std::exchange(heldTagFree_, 0);
-  std::size_t noClose = std::exchange(heldNoClose_, 0);
   std::size_t at = 0;
   while (true) {
     std::string_view rest = text.substr(at);
@@ -77,7 +78,7 @@ std::size_t LineRouter::RoutePieces(std::string_view text, bool endsLine) {
     }
     TagMatch tag = *found;
     tag.position += std::exchange(tagFree, 0);
-    const std::size_t sent = SendOn(rest, tag.position);
+    const std::size_t sent = tag.position < pieceHold_ ? 0 : SendOn(rest, tag.position);
     at += sent;
     rest.remove_prefix(sent);
     tag.position -= sent;
@@ -134,8 +135,11 @@ LineRouter::Destination LineRouter::TextDestination() {
 }
 
 void LineRouter::EndPiece(std::string_view piece) {
-  const Destination sent = std::exchange(sentTo_, Destination::kNone);
-  if (sent == Destination::kDrop || (piece.empty() && sent == Destination::kNone)) return;
+  if (sentTo_ != Destination::kNone) {
+    if (std::exchange(sentTo_, Destination::kNone) == Destination::kDrop) return;
+  } else if (piece.empty()) {
+    return;
+  }
   if (skipping_ == Skip::kNone) PassLine(piece);
 }
 

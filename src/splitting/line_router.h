@@ -50,7 +50,14 @@ class LineRouter {
              std::size_t pieceHold = kPieceHold);
 
   // Routes the next part of a line of the batch.
-  void ProcessLinePart(const LinePart& part);
+  void ProcessLinePart(const LinePart& part) {
+    // Most lines come whole, and nothing of the line before them is held.
+    if (held_.empty() && part.endsLine) {
+      RoutePieces(part.text, true, 0, 0);
+    } else {
+      ProcessHeldPart(part);
+    }
+  }
 
   // At the end of the batch: a form still open is closed as it stands, so
   // that no byte of it is lost and no lock stays on it.
@@ -65,9 +72,12 @@ class LineRouter {
   // Why tag-free pieces are dropped.
   enum class Skip { kNone, kPelk, kAfterRootEnd };
 
+  void ProcessHeldPart(const LinePart& part);
   // Routes the pieces of `text` whose end is in view; gives how many bytes it
-  // routed or sent on.
-  std::size_t RoutePieces(std::string_view text, bool endsLine);
+  // routed or sent on. No tag begins in its first `tagFree` bytes, and when
+  // it starts with a root start tag, no '>' is in its first `noClose`.
+  std::size_t RoutePieces(std::string_view text, bool endsLine, std::size_t tagFree,
+                          std::size_t noClose);
   // Sends on whole holds of the text of the current piece that end by
   // `limit`; gives how many bytes it sent.
   std::size_t SendOn(std::string_view text, std::size_t limit);
