@@ -44,6 +44,16 @@ LineRouter::LineRouter(FileSystem& files, LineWriter& list, std::string stem,
                        std::size_t pieceHold)
     : files_(files), list_(list), stem_(std::move(stem)), pieceHold_(pieceHold) {}
 
+void LineRouter::RouteWholeLine(std::string_view line) {
+  // Most lines hold no tag: they take the short way.
+  const std::optional<TagMatch> tag = FindFirstTag(line);
+  if (tag) {
+    RoutePieces(line, true, tag->position, 0);
+  } else if (!line.empty() && skipping_ == Skip::kNone) {
+    PassLine(line);
+  }
+}
+
 void LineRouter::ProcessHeldPart(const LinePart& part) {
   if (held_.empty()) {
     const std::size_t routed = RoutePieces(part.text, part.endsLine, 0, 0);

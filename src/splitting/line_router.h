@@ -53,7 +53,7 @@ class LineRouter {
   void ProcessLinePart(const LinePart& part) {
     // Most lines come whole, and nothing of the line before them is held.
     if (held_.empty() && part.endsLine) {
-      RoutePieces(part.text, true, 0, 0);
+      RouteWholeLine(part.text);
     } else {
       ProcessHeldPart(part);
     }
@@ -72,6 +72,7 @@ class LineRouter {
   // Why tag-free pieces are dropped.
   enum class Skip { kNone, kPelk, kAfterRootEnd };
 
+  void RouteWholeLine(std::string_view line);
   void ProcessHeldPart(const LinePart& part);
   // Routes the pieces of `text` whose end is in view; gives how many bytes it
   // routed or sent on. No tag begins in its first `tagFree` bytes, and when
