@@ -166,18 +166,16 @@ const std::string kLong(200, 'x');
 
 const StreamCase kStreamCases[] = {
     {"a_batch_on_one_line",
-     "<?xml?><NyomTatvanyok xmlns='" + kLong + "'><pelk>" + kLong + "</pelk><nyomtatvany>" +
-         kLong + "<nyomtatvanyinformacio/></Nyomtatvany>  <nyomtatvany>" + kLong +
+     "<?xml?><NyomTatvanyok xmlns='" + kLong + "'><pelk>" + kLong + "</pelk><nyomtatvany>" + kLong +
+         "<nyomtatvanyinformacio/></Nyomtatvany>  <nyomtatvany>" + kLong +
          "</nyomtatvany></nyomtatvanyok>\r\n",
      {{"b.Txt", CrLfLines({"b0001.Xml", "b0002.Xml"})},
-      {"b0001.Xml",
-       CrLfLines({"<?xml?><NyomTatvanyok xmlns='" + kLong + "'>", "<nyomtatvany>",
-                  kLong + "<nyomtatvanyinformacio/></Nyomtatvany>", kRootEnd})},
+      {"b0001.Xml", CrLfLines({"<?xml?><NyomTatvanyok xmlns='" + kLong + "'>", "<nyomtatvany>",
+                               kLong + "<nyomtatvanyinformacio/></Nyomtatvany>", kRootEnd})},
       {"b0002.Xml", CrLfLines({"<?xml?><NyomTatvanyok xmlns='" + kLong + "'>", "  <nyomtatvany>",
                                kLong + "</nyomtatvany>", kRootEnd})}}},
     {"long_lines_inside_a_form",
-     "<nyomtatvanyok>\r<nyomtatvany>" + kLong + "\r\n" + kLong + "\n\n" + kLong +
-         "</nyomtatvany>",
+     "<nyomtatvanyok>\r<nyomtatvany>" + kLong + "\r\n" + kLong + "\n\n" + kLong + "</nyomtatvany>",
      {{"b.Txt", CrLfLines({"b0001.Xml"})},
       {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong, kLong,
                                kLong + "</nyomtatvany>", kRootEnd})}}},
@@ -187,8 +185,7 @@ const StreamCase kStreamCases[] = {
      "<nyomtatvanyok>\n<nyomtatvany>\n" + kLong + "<nyomtatvany>1</nyomtatvany>\n",
      {{"b.Txt", CrLfLines({"b0001.Xml", "b0002.Xml"})},
       {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong})},
-      {"b0002.Xml",
-       CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd})}}},
+      {"b0002.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd})}}},
     {"root_end_after_long_text_in_a_form",
      "<nyomtatvanyok>\n<nyomtatvany>" + kLong + "</nyomtatvanyok>" + kLong + "\n",
      {{"b.Txt", CrLfLines({"b0001.Xml"})},
@@ -203,13 +200,13 @@ const StreamCase kStreamCases[] = {
      "<nyomtatvanyok><pelk>" + kLong + "\n" + kLong + "</pelk><nyomtatvany>" + kLong +
          "</nyomtatvany></nyomtatvanyok>" + kLong,
      {{"b.Txt", CrLfLines({"b0001.Xml"})},
-      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong + "</nyomtatvany>",
-                               kRootEnd})}}},
+      {"b0001.Xml",
+       CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong + "</nyomtatvany>", kRootEnd})}}},
     {"text_before_the_first_form_is_held_whole",
      "<nyomtatvanyok>" + kLong + "<nyomtatvany>" + kLong + "</nyomtatvany>",
      {{"b.Txt", CrLfLines({"b0001.Xml"})},
-      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", kLong + "<nyomtatvany>",
-                               kLong + "</nyomtatvany>", kRootEnd})}}},
+      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", kLong + "<nyomtatvany>", kLong + "</nyomtatvany>",
+                               kRootEnd})}}},
 };
 
 TEST(LineRouter, LinesLongerThanManyBlocksStreamInParts) {

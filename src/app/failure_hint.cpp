@@ -103,10 +103,8 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
     case FailureCause::kTextOutsideForm: return Fill(kTextOutsideForm, slots.ForBatch(context));
     case FailureCause::kFormEndOutsideForm:
       return Fill(kFormEndOutsideForm, slots.ForBatch(context));
-    case FailureCause::kRootTagInsideForm:
-      return Fill(kRootTagInsideForm, slots.ForBatch(context));
-    case FailureCause::kFormAfterRootEnd:
-      return {Fill(kFormAfterRootEnd, slots.ForBatch(context))};
+    case FailureCause::kRootTagInsideForm: return Fill(kRootTagInsideForm, slots.ForBatch(context));
+    case FailureCause::kFormAfterRootEnd: return {Fill(kFormAfterRootEnd, slots.ForBatch(context))};
     case FailureCause::kHeaderTooLong: return {Fill(kHeaderTooLong, slots.ForBatch(context))};
     case FailureCause::kRegistryValueNotAString: return Fill(kRegistryValueNotAString, slots);
     case FailureCause::kRegistryValueUnreadable: return Fill(kRegistryValueUnreadable, slots);

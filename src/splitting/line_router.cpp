@@ -40,8 +40,7 @@ std::string FormFileName(const std::string& stem, std::uint64_t formNumber) {
   return stem + digits + ".Xml";
 }
 
-LineRouter::LineRouter(FileSystem& files, LineWriter& list, std::string stem,
-                       std::size_t pieceHold)
+LineRouter::LineRouter(FileSystem& files, LineWriter& list, std::string stem, std::size_t pieceHold)
     : files_(files), list_(list), stem_(std::move(stem)), pieceHold_(pieceHold) {}
 
 void LineRouter::RouteWholeLine(std::string_view line) {
