@@ -1,7 +1,9 @@
 // Arbitrary bytes as a batch, through the whole split on in-memory files. For
-// any input the run must end normally or with "File not open", and what it
-// wrote must be form files of the promised shape, named in order by the list,
-// whose text is the batch's own text, unchanged and in the batch's order.
+// any input the run must end normally or with "File not open" or "Invalid
+// input", and what it wrote must be form files of the promised shape, named in
+// order by the list, whose text is the batch's own text, unchanged and in the
+// batch's order. And lines that reach the router in small parts, with a small
+// hold, must give what the same hold gives with whole lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +16,13 @@
 
 #include "splitting/file_names.h"
 #include "splitting/line_router.h"
+#include "support/routed_batch.h"
 #include "support/split_run.h"
 
 namespace {
 
+using formsplit::testing::RouteBatch;
+using formsplit::testing::RoutedBatch;
 using formsplit::testing::SplitRun;
 using Lines = std::vector<std::string_view>;
 
@@ -102,7 +107,8 @@ bool InBatchOrder(std::string_view batch, const Lines& pieces) {
 }
 
 void CheckRun(std::string_view batch, const SplitRun& run) {
-  Require(run.listPath == "b.Txt" || run.error == "EINOUTERROR : File not open",
+  Require(run.listPath == "b.Txt" || run.error == "EINOUTERROR : File not open" ||
+              run.error == "EINOUTERROR : Invalid input",
           "ended with " + run.error.value_or("list " + run.listPath.value_or("?")));
   Require(run.files.open.empty(), "a file is left open");
 
@@ -145,5 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(piecemeal.listPath == whole.listPath && piecemeal.error == whole.error,
           "small reads end the run differently");
   Require(piecemeal.Written() == whole.Written(), "small reads give other files");
+
+  const std::size_t hold = 1 + size % 29;
+  const RoutedBatch wholeLines = RouteBatch(batch, size + 1, hold);
+  const RoutedBatch inParts = RouteBatch(batch, 1 + size % 5, hold);
+  Require(inParts.error == wholeLines.error, "lines in parts end the run differently");
+  Require(inParts.written == wholeLines.written, "lines in parts give other files");
   return 0;
 }

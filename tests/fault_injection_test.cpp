@@ -391,14 +391,19 @@ void FaultInjection::ExpectOtherFilesHoldWhatTheyWereHanded(const Outcome& run,
   const Step& failed = run.steps[failAt - 1];
   std::size_t linesRead = 0;
   bool lineInProgress = false;
+  // A line longer than a block reaches the router in parts, and a form may
+  // hold the start of its text before the rest is read.
+  bool partOfLineRead = false;
   for (std::size_t i = 0; i + 1 < failAt; ++i) {
     if (run.steps[i].operation != FileOperation::kRead) continue;
     if (run.steps[i].deliveredCr) ++linesRead;
     lineInProgress = run.steps[i].deliveredCr;
+    partOfLineRead = !run.steps[i].deliveredCr && run.steps[i].bytes > 0;
   }
   if (failed.operation == FileOperation::kRead) lineInProgress = false;
   const Files& lower = afterLines_[linesRead - (lineInProgress ? 1 : 0)];
-  const Files& upper = afterLines_[linesRead];
+  const Files& upper =
+      afterLines_[std::min(linesRead + (partOfLineRead ? 1 : 0), afterLines_.size() - 1)];
   for (const auto& [name, whole] : upper) {
     if (name == failed.name) continue;
     const std::optional<std::string> atLeast = Find(lower, name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/run_error.h"
@@ -11,6 +12,8 @@
 namespace formsplit {
 namespace {
 
+// The lines, each put together from its parts. Every part but a line's last
+// is at least a block and at most two.
 std::vector<std::string> ReadAllLines(const std::string& contents, std::size_t readSize,
                                       std::size_t blockSize) {
   testing::MemoryFileSystem files;
@@ -18,8 +21,21 @@ std::vector<std::string> ReadAllLines(const std::string& contents, std::size_t r
   files.SetReadSize(readSize);
   LineReader reader(files.OpenForReading("batch"), blockSize);
   std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.ReadLine(line)) lines.emplace_back(line);
+  std::string line;
+  LinePart part;
+  while (reader.ReadLinePart(part)) {
+    line += part.text;
+    if (part.endsLine) {
+      lines.push_back(std::exchange(line, {}));
+    } else {
+      EXPECT_GE(part.text.size(), blockSize);
+      EXPECT_LE(part.text.size(), 2 * blockSize);
+    }
+  }
+  EXPECT_EQ(line, "") << "a line without its end";
+  if (contents.find('\x1a') == std::string::npos) {
+    EXPECT_EQ(reader.BytesRead(), contents.size());
+  }
   reader.ReleaseFile()->Close();
   return lines;
 }
@@ -72,7 +88,7 @@ TEST(LineReader, CutsLinesWhateverTheReadsAndBlocks) {
   }
 }
 
-TEST(LineReader, ReturnsVeryLongLinesWhole) {
+TEST(LineReader, ReturnsVeryLongLinesInParts) {
   const std::string longLine(3 * 1024 * 1024 + 17, 'x');
   const std::vector<std::string> expected{"<a>", longLine, "b", longLine};
   const std::string contents = "<a>\r\n" + longLine + "\r\nb\n" + longLine;
@@ -90,10 +106,10 @@ TEST(LineReader, ReadFailureStopsTheRun) {
     }
   });
   LineReader reader(files.OpenForReading("batch"), 8);
-  std::string_view line;
-  ASSERT_TRUE(reader.ReadLine(line));
-  EXPECT_EQ(line, "a");
-  EXPECT_THROW(reader.ReadLine(line), RunError);
+  LinePart part;
+  ASSERT_TRUE(reader.ReadLinePart(part));
+  EXPECT_EQ(part.text, "a");
+  EXPECT_THROW(reader.ReadLinePart(part), RunError);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/routed_batch.h"
 #include "support/split_run.h"
 
 namespace formsplit {
@@ -72,11 +73,24 @@ const RouteCase kRouteCases[] = {
      {"h1", "h2", "h3", "h4", "h5", "h6", "h7"},
      {},
      "EINOUTERROR : File not open"},
-    {"text_after_root_end_is_dropped_but_forms_still_open",
+    // Tag-free lines after the root end are dropped; a form there, or a root
+    // tag inside a form, would lose the form's text and stops the run.
+    {"form_after_root_end_stops",
      {"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", "</nyomtatvanyok>", "junk",
-      "<nyomtatvany>", "late", "</nyomtatvany>"},
-     {{"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd},
-      {"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}}},
+      "<?xml version='1.0'?>", "<nyomtatvanyok>", "<nyomtatvany>", "late", "</nyomtatvany>"},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}},
+     "EINOUTERROR : Invalid input"},
+    {"root_tag_inside_a_form_stops_keeping_the_text_before_it",
+     {"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", "<nyomtatvany>", "a",
+      "<![CDATA[x</nyomtatvanyok>]]>", "b", "</nyomtatvany>"},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd},
+      {"<nyomtatvanyok>", "<nyomtatvany>", "a", "<![CDATA[x"}},
+     "EINOUTERROR : Invalid input"},
+    {"second_batch_with_pelk_block_goes_on",
+     {"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", "</nyomtatvanyok>", "<nyomtatvanyok>",
+      "<pelk>", "</pelk>", "<nyomtatvany>", "2</nyomtatvany>", "</nyomtatvanyok>", ""},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd},
+      {"<nyomtatvanyok>", "<nyomtatvany>", "2</nyomtatvany>", kRootEnd}}},
     {"two_form_ends_stop_at_the_second",
      {"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", "</nyomtatvany>"},
      {{"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}},
@@ -136,6 +150,81 @@ TEST(LineRouter, LongLinesAreCutAtTagsLikeShortOnes) {
   EXPECT_EQ(run.error.value_or(""), "EINOUTERROR : File not open");
   EXPECT_EQ(run.files.files["b0001.Xml"], CrLfLines({"<nyomtatvanyok>", field + "<nyomtatvany>",
                                                      field + "</nyomtatvany>", kRootEnd}));
+}
+
+// A line many blocks long reaches the router in parts, with tags cut across
+// the parts' boundaries; the held piece is 16 bytes. Whatever the block, the
+// files are those that whole lines give.
+struct StreamCase {
+  const char* name;
+  std::string batch;
+  Files written;
+  const char* error = nullptr;  // as RouteBatch gives it
+};
+
+const std::string kLong(200, 'x');
+
+const StreamCase kStreamCases[] = {
+    {"a_batch_on_one_line",
+     "<?xml?><NyomTatvanyok xmlns='" + kLong + "'><pelk>" + kLong + "</pelk><nyomtatvany>" + kLong +
+         "<nyomtatvanyinformacio/></Nyomtatvany>  <nyomtatvany>" + kLong +
+         "</nyomtatvany></nyomtatvanyok>\r\n",
+     {{"b.Txt", CrLfLines({"b0001.Xml", "b0002.Xml"})},
+      {"b0001.Xml", CrLfLines({"<?xml?><NyomTatvanyok xmlns='" + kLong + "'>", "<nyomtatvany>",
+                               kLong + "<nyomtatvanyinformacio/></Nyomtatvany>", kRootEnd})},
+      {"b0002.Xml", CrLfLines({"<?xml?><NyomTatvanyok xmlns='" + kLong + "'>", "  <nyomtatvany>",
+                               kLong + "</nyomtatvany>", kRootEnd})}}},
+    {"long_lines_inside_a_form",
+     "<nyomtatvanyok>\r<nyomtatvany>" + kLong + "\r\n" + kLong + "\n\n" + kLong + "</nyomtatvany>",
+     {{"b.Txt", CrLfLines({"b0001.Xml"})},
+      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong, kLong,
+                               kLong + "</nyomtatvany>", kRootEnd})}}},
+    // Text already in the form when a tag shows that today's piece goes
+    // elsewhere stays in the form.
+    {"long_text_before_a_form_start_stays_in_the_open_form",
+     "<nyomtatvanyok>\n<nyomtatvany>\n" + kLong + "<nyomtatvany>1</nyomtatvany>\n",
+     {{"b.Txt", CrLfLines({"b0001.Xml", "b0002.Xml"})},
+      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong})},
+      {"b0002.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd})}}},
+    {"root_end_after_long_text_in_a_form",
+     "<nyomtatvanyok>\n<nyomtatvany>" + kLong + "</nyomtatvanyok>" + kLong + "\n",
+     {{"b.Txt", CrLfLines({"b0001.Xml"})},
+      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong})}},
+     "EINOUTERROR : Invalid input, line 2"},
+    {"long_text_outside_a_form_stops_on_its_line",
+     "<nyomtatvanyok>\n<nyomtatvany></nyomtatvany>\n\n" + kLong + "\n",
+     {{"b.Txt", CrLfLines({"b0001.Xml"})},
+      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd})}},
+     "EINOUTERROR : File not open, line 4"},
+    {"long_pelk_and_text_after_the_root_end_are_dropped",
+     "<nyomtatvanyok><pelk>" + kLong + "\n" + kLong + "</pelk><nyomtatvany>" + kLong +
+         "</nyomtatvany></nyomtatvanyok>" + kLong,
+     {{"b.Txt", CrLfLines({"b0001.Xml"})},
+      {"b0001.Xml",
+       CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong + "</nyomtatvany>", kRootEnd})}}},
+    {"text_before_the_first_form_is_held_whole",
+     "<nyomtatvanyok>" + kLong + "<nyomtatvany>" + kLong + "</nyomtatvany>",
+     {{"b.Txt", CrLfLines({"b0001.Xml"})},
+      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", kLong + "<nyomtatvany>", kLong + "</nyomtatvany>",
+                               kRootEnd})}}},
+};
+
+TEST(LineRouter, LinesLongerThanManyBlocksStreamInParts) {
+  constexpr std::size_t kHold = 16;
+  for (const StreamCase& c : kStreamCases) {
+    for (std::size_t block : {1u, 2u, 7u, 15u, 16u, 17u, 64u, 1000u}) {
+      const testing::RoutedBatch routed = testing::RouteBatch(c.batch, block, kHold);
+      EXPECT_EQ(routed.error.value_or(""), c.error ? c.error : "") << c.name << " block " << block;
+      EXPECT_EQ(routed.written, c.written) << c.name << " block " << block;
+    }
+  }
+}
+
+TEST(LineRouter, HeaderPastItsLimitStops) {
+  SplitRun run;
+  run.Run("b.xml", std::string(kHeaderLimit + 1, 'h'));
+  EXPECT_EQ(run.error.value_or(""), "EOUTOFMEMORY : Out of memory");
+  EXPECT_EQ(run.Written(), (Files{{"b.Txt", ""}}));
 }
 
 // Past form 65535 the numbers go on, so the first forms are not overwritten.

@@ -91,6 +91,11 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
     case FailureCause::kTextOutsideForm: return Fill(kTextOutsideForm, ForBatch(slots, context));
     case FailureCause::kFormEndOutsideForm:
       return Fill(kFormEndOutsideForm, ForBatch(slots, context));
+    case FailureCause::kRootTagInsideForm:
+      return Fill(kRootTagInsideForm, ForBatch(slots, context));
+    case FailureCause::kFormAfterRootEnd:
+      return {Fill(kFormAfterRootEnd, ForBatch(slots, context))};
+    case FailureCause::kHeaderTooLong: return {Fill(kHeaderTooLong, ForBatch(slots, context))};
     case FailureCause::kRegistryValueNotAString: return Fill(kRegistryValueNotAString, slots);
     case FailureCause::kRegistryValueUnreadable: return Fill(kRegistryValueUnreadable, slots);
     default: break;
@@ -101,7 +106,8 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
 }
 
 bool SaysWhichLine(FailureCause cause) {
-  return cause == FailureCause::kTextOutsideForm || cause == FailureCause::kFormEndOutsideForm;
+  return cause == FailureCause::kTextOutsideForm || cause == FailureCause::kFormEndOutsideForm ||
+         cause == FailureCause::kRootTagInsideForm || cause == FailureCause::kFormAfterRootEnd;
 }
 
 }  // namespace

@@ -111,6 +111,25 @@ constexpr std::array<Text, 2> kFormEndOutsideForm{
     "de nincs nyitott nyomtatv\240ny, amelyet lez\240rna.",
 };
 
+// A root tag inside a form, which would cut the form's text short.
+// A(z) {file} fájl {line}. sorában nyomtatványon belül a köteg címkéje (nyomtatvanyok) áll:
+// {text}
+constexpr std::array<Text, 2> kRootTagInsideForm{
+    "A(z) {file} f\240jl {line}. sor\240ban nyomtatv\240nyon bel\201l a k\224teg c\241mk\202je "
+    "(nyomtatvanyok) \240ll:",
+    "{text}",
+};
+
+// A form after the root end, as when a second batch was appended.
+// A(z) {file} fájl {line}. sorában a köteg vége (</nyomtatvanyok>) után nyomtatvány kezdődik.
+constexpr Text kFormAfterRootEnd =
+    "A(z) {file} f\240jl {line}. sor\240ban a k\224teg v\202ge (</nyomtatvanyok>) ut\240n "
+    "nyomtatv\240ny kezd\213dik.";
+
+// A(z) {file} fájlban az első nyomtatvány előtti szöveg túl hosszú.
+constexpr Text kHeaderTooLong =
+    "A(z) {file} f\240jlban az els\213 nyomtatv\240ny el\213tti sz\224veg t\243l hossz\243.";
+
 // Another program holds the file.
 // A(z) {file} fájlt egy másik program használja, ezért nem nyitható meg.
 constexpr Text kHeldByAnotherProgram =

@@ -83,9 +83,9 @@ ProgressTiming ProgressTimingFor(const char* showAfterMs) {
 std::string ProgressText(const SplitProgress& progress, std::size_t width) {
   using namespace messages::progress;
   static constexpr std::array<Text, 3> kKnownSize{kOfKnownSize, kOfKnownSizeShort,
-                                                              kOfKnownSizeShortest};
+                                                  kOfKnownSizeShortest};
   static constexpr std::array<Text, 3> kUnknownSize{kOfUnknownSize, kOfUnknownSizeShort,
-                                                                kOfUnknownSizeShortest};
+                                                    kOfUnknownSizeShortest};
   return Fitted(progress.batchSize ? kKnownSize : kUnknownSize, progress, width);
 }
 

@@ -20,6 +20,9 @@ enum class FailureCause {
   kNotOrdinaryFile,          // the name is a pipe or a device, not a file on a disk
   kTextOutsideForm,          // text after the header lines with no form open
   kFormEndOutsideForm,       // a form end tag with no form open
+  kRootTagInsideForm,        // a root start or end tag while a form is open
+  kFormAfterRootEnd,         // a form start tag after the root end tag
+  kHeaderTooLong,            // the text before the first form passed its limit
   kRegistryValueNotAString,  // missing, or of another type
   kRegistryValueUnreadable,
 };

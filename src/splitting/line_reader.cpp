@@ -12,7 +12,7 @@ constexpr char kCtrlZ = '\x1a';
 }  // namespace
 
 LineReader::LineReader(std::unique_ptr<File> file, std::size_t blockSize)
-    : file_(std::move(file)), blockSize_(blockSize), buffer_(blockSize) {}
+    : file_(std::move(file)), blockSize_(blockSize), buffer_(2 * blockSize) {}
 
 std::size_t LineReader::Find(char byte, NextByte& next, std::size_t from) {
   if (next.at >= from && next.at < next.scannedTo) return next.at;
@@ -40,11 +40,7 @@ bool LineReader::ReadMore() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == buffer_.Capacity()) buffer_.Resize(buffer_.Capacity() * 2);
-  // Reading at most one block at a time keeps a grown buffer from being
-  // filled far past the long line that needed it.
-  const std::size_t room = std::min(buffer_.Capacity() - end_, std::max(blockSize_, end_ / 8));
-  const std::size_t got = file_->Read(buffer_.Data() + end_, room);
+  const std::size_t got = file_->Read(buffer_.Data() + end_, blockSize_);
   if (got == 0) fileEnded_ = true;
   end_ += got;
   bytesRead_ += got;
@@ -59,27 +55,39 @@ bool LineReader::AtEndOfInput() {
     if (buffer_.Data()[begin_] == '\n') ++begin_;
     return AtEndOfInput();
   }
-  if (!inputEnded_ && buffer_.Data()[begin_] == kCtrlZ) inputEnded_ = true;
+  if (!inputEnded_ && !midLine_ && buffer_.Data()[begin_] == kCtrlZ) inputEnded_ = true;
   return inputEnded_;
 }
 
-bool LineReader::ReadLine(std::string_view& line) {
-  if (AtEndOfInput()) return false;
-  std::size_t searchFrom = begin_;
-  std::size_t lineEnd = FindLineEnd(searchFrom);
-  while (lineEnd == end_) {
+bool LineReader::ReadLinePart(LinePart& part) {
+  // Most lines start on a byte already read that ends nothing.
+  const bool plainStart = begin_ < end_ && !inputEnded_ && !lfMayFollowCr_ &&
+                          (midLine_ || buffer_.Data()[begin_] != kCtrlZ);
+  if (!plainStart && AtEndOfInput()) {
+    if (!midLine_) return false;
+    midLine_ = false;
+    part = LinePart{};
+    return true;
+  }
+  std::size_t lineEnd = FindLineEnd(begin_);
+  while (lineEnd == end_ && end_ - begin_ < blockSize_) {
+    // ReadMore may move the bytes.
     const std::size_t scanned = end_ - begin_;
-    if (!ReadMore()) {
-      lineEnd = end_;  // ReadMore may have moved the bytes
-      break;
-    }
-    searchFrom = begin_ + scanned;
-    lineEnd = FindLineEnd(searchFrom);
+    const bool more = ReadMore();
+    lineEnd = more ? FindLineEnd(begin_ + scanned) : end_;
+    if (!more) break;
   }
   const char* data = buffer_.Data();
-  line = std::string_view(data + begin_, lineEnd - begin_);
+  part.text = std::string_view(data + begin_, lineEnd - begin_);
   begin_ = lineEnd;
-  if (lineEnd == end_) return true;  // the last line, without a line end
+  if (lineEnd == end_) {
+    // Either the last line, without a line end, or a line longer than a block.
+    part.endsLine = fileEnded_;
+    midLine_ = !fileEnded_;
+    return true;
+  }
+  part.endsLine = true;
+  midLine_ = false;
   ++begin_;
   if (data[lineEnd] == '\r') {
     if (begin_ < end_) {

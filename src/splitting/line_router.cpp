@@ -1,9 +1,9 @@
 #include "splitting/line_router.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "report/io_error.h"
-#include "splitting/tag_search.h"
 
 namespace formsplit {
 namespace {
@@ -14,64 +14,192 @@ bool IsBlank(std::string_view piece) {
   return piece.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// A piece with no form open has no file to go to: the write fails as a write
-// to a file that is not open.
-[[noreturn]] void RaiseNoFormOpen(FailureCause cause, std::string_view piece) {
-  RunError error = io_error::Failure(io_error::kFileNotOpen, cause);
+[[noreturn]] void Raise(RunError error, std::string_view piece) {
   error.Context().KeepText(piece);
   throw error;
 }
 
+// A piece with no form open has no file to go to: the write fails as a write
+// to a file that is not open.
+[[noreturn]] void RaiseNoFormOpen(FailureCause cause, std::string_view piece) {
+  Raise(io_error::Failure(io_error::kFileNotOpen, cause), piece);
+}
+
+// A tag that would make the cut drop the text of forms: the batch is not
+// one the tool can cut as it stands.
+[[noreturn]] void RaiseMisplacedTag(FailureCause cause, std::string_view piece) {
+  Raise(io_error::Failure(io_error::kInvalidInput, cause), piece);
+}
+
 }  // namespace
 
-LineRouter::LineRouter(FileSystem& files, LineWriter& list, FileNames names)
-    : files_(files), list_(list), names_(std::move(names)) {}
+LineRouter::LineRouter(FileSystem& files, LineWriter& list, FileNames names, std::size_t pieceHold)
+    : files_(files), list_(list), names_(std::move(names)), pieceHold_(pieceHold) {}
 
-void LineRouter::ProcessLine(std::string_view line) {
+void LineRouter::RouteWholeLine(std::string_view line) {
+  // Most lines hold no tag: they take the short way.
+  const std::optional<TagMatch> tag = FindFirstTag(line);
+  if (tag) {
+    RoutePieces(line, true, tag->position, 0);
+  } else if (!line.empty() && skipping_ == Skip::kNone) {
+    PassLine(line);
+  }
+}
+
+void LineRouter::ProcessHeldPart(const LinePart& part) {
+  if (held_.empty()) {
+    const std::size_t routed = RoutePieces(part.text, part.endsLine, 0, 0);
+    if (routed < part.text.size()) held_.assign(part.text.substr(routed));
+  } else {
+    held_.append(part.text);
+    // What an earlier call learnt of the held text is not searched again.
+    const std::size_t tagFree = std::exchange(heldTagFree_, 0);
+    const std::size_t noClose = std::exchange(heldNoClose_, 0);
+    held_.erase(0, RoutePieces(held_, part.endsLine, tagFree, noClose));
+  }
+  if (collectingHeader_) CheckHeaderSize(held_.size());
+}
+
+std::size_t LineRouter::RoutePieces(std::string_view text, bool endsLine, std::size_t tagFree,
+                                    std::size_t noClose) {
   // Empty lines vanish everywhere, inside forms too.
-  while (!line.empty()) {
-    const std::optional<TagMatch> tag = FindFirstTag(line);
-    if (!tag) {
-      if (!skipping_) PassLine(line);
-      return;
+  std::size_t at = 0;
+  while (true) {
+    std::string_view rest = text.substr(at);
+    std::optional<TagMatch> found = FindFirstTag(rest.substr(tagFree));
+    if (!found) {
+      if (endsLine) {
+        EndPiece(rest);
+        return text.size();
+      }
+      // A tag may yet begin in the last bytes in view.
+      const std::size_t tagFreeEnd = rest.size() - std::min(rest.size(), kLongestTag - 1);
+      const std::size_t sent = SendOn(rest, tagFreeEnd);
+      heldTagFree_ = tagFreeEnd - sent;
+      return at + sent;
     }
-    std::size_t headLength = tag->position + tag->length;
-    if (tag->kind == TagKind::kStart && tag->element == TagElement::kRoot) {
+    TagMatch tag = *found;
+    tag.position += std::exchange(tagFree, 0);
+    const std::size_t sent = tag.position < pieceHold_ ? 0 : SendOn(rest, tag.position);
+    at += sent;
+    rest.remove_prefix(sent);
+    tag.position -= sent;
+    std::size_t headLength = tag.position + tag.length;
+    if (tag.kind == TagKind::kStart && tag.element == TagElement::kRoot) {
       // The root start tag may carry attributes: its piece runs to its '>'.
-      const std::size_t close = line.find('>', headLength);
-      if (close != std::string_view::npos) headLength = close + 1;
+      // Past the header that piece is dropped, and its '>' is looked for no
+      // further than a hold.
+      const std::size_t reach =
+          collectingHeader_ ? std::string_view::npos : headLength + pieceHold_;
+      const std::size_t close =
+          rest.substr(0, reach).find('>', std::max(headLength, std::exchange(noClose, 0)));
+      if (close != std::string_view::npos) {
+        headLength = close + 1;
+      } else if (!endsLine && rest.size() < reach) {
+        // The '>' may be yet to come.
+        heldTagFree_ = tag.position;
+        heldNoClose_ = rest.size();
+        return at;
+      }
     }
-    const std::string_view head = line.substr(0, headLength);
-    line.remove_prefix(headLength);
+    RouteTag(tag, rest.substr(0, headLength));
+    at += headLength;
+  }
+}
 
-    switch (tag->element) {
-      case TagElement::kRoot:
-        if (tag->kind == TagKind::kStart) {
-          AddHeaderLine(head);
-        } else {
-          skipping_ = true;
-        }
-        break;
-      case TagElement::kPelk:
-        collectingHeader_ = false;
-        skipping_ = tag->kind == TagKind::kStart;
-        break;
-      case TagElement::kForm:
-        collectingHeader_ = false;
-        if (tag->kind == TagKind::kStart) {
-          OpenForm(head);
-        } else {
-          CloseForm(head);
-        }
-        break;
+std::size_t LineRouter::SendOn(std::string_view text, std::size_t limit) {
+  std::size_t sent = 0;
+  while (limit - sent >= pieceHold_) {
+    if (sentTo_ == Destination::kNone) {
+      const Destination destination = TextDestination();
+      if (destination == Destination::kHold) return sent;
+      sentTo_ = destination;
     }
+    const std::string_view hold = text.substr(sent, pieceHold_);
+    if (sentTo_ == Destination::kForm) form_->WriteText(hold);
+    if (sentTo_ == Destination::kOutside && !IsBlank(hold)) {
+      RaiseNoFormOpen(FailureCause::kTextOutsideForm, hold);
+    }
+    sent += pieceHold_;
+  }
+  return sent;
+}
+
+// Where a tag-free piece would go, as PassLine routes it.
+LineRouter::Destination LineRouter::TextDestination() {
+  if (skipping_ != Skip::kNone) return Destination::kDrop;
+  if (collectingHeader_) {
+    if (headerCount_ < kHeaderLines) return Destination::kHold;
+    collectingHeader_ = false;  // a line offered to a full header ends it, and is dropped
+    return Destination::kDrop;
+  }
+  return form_ ? Destination::kForm : Destination::kOutside;
+}
+
+void LineRouter::EndPiece(std::string_view piece) {
+  if (sentTo_ != Destination::kNone) {
+    if (std::exchange(sentTo_, Destination::kNone) == Destination::kDrop) return;
+  } else if (piece.empty()) {
+    return;
+  }
+  if (skipping_ == Skip::kNone) PassLine(piece);
+}
+
+void LineRouter::RouteTag(const TagMatch& tag, std::string_view head) {
+  const std::string_view text = head.substr(0, tag.position);
+  const bool textInForm = std::exchange(sentTo_, Destination::kNone) == Destination::kForm;
+  if (tag.element == TagElement::kRoot && form_) {
+    // The root's tags stand around the forms; one inside a form would drop
+    // its text. The text before the tag stays in the form.
+    if (textInForm || !text.empty()) form_->WriteLine(text);
+    RaiseMisplacedTag(FailureCause::kRootTagInsideForm, head.substr(tag.position));
+  }
+  if (textInForm && !(tag.kind == TagKind::kEnd && tag.element == TagElement::kForm)) {
+    // Text already in the form stays there and ends its line there.
+    form_->WriteLine(text);
+    head.remove_prefix(tag.position);
+  }
+  switch (tag.element) {
+    case TagElement::kRoot:
+      if (tag.kind == TagKind::kStart) {
+        AddHeaderLine(head);
+      } else {
+        skipping_ = Skip::kAfterRootEnd;
+      }
+      break;
+    case TagElement::kPelk:
+      collectingHeader_ = false;
+      skipping_ = tag.kind == TagKind::kStart ? Skip::kPelk : Skip::kNone;
+      break;
+    case TagElement::kForm:
+      collectingHeader_ = false;
+      if (tag.kind == TagKind::kEnd) {
+        CloseForm(head);
+      } else {
+        // Past the root end only tag-free text is dropped: a form there
+        // would lose its text.
+        if (skipping_ == Skip::kAfterRootEnd) {
+          RaiseMisplacedTag(FailureCause::kFormAfterRootEnd, head);
+        }
+        OpenForm(head);
+      }
+      break;
   }
 }
 
 void LineRouter::AddHeaderLine(std::string_view line) {
   if (headerCount_ == kHeaderLines) collectingHeader_ = false;
   if (!collectingHeader_) return;
+  CheckHeaderSize(line.size());
+  headerSize_ += line.size();
   header_[headerCount_++] = line;
+}
+
+void LineRouter::CheckHeaderSize(std::size_t more) const {
+  if (headerSize_ + more <= kHeaderLimit) return;
+  RunError error("EOUTOFMEMORY", "Out of memory");
+  error.Context().cause = FailureCause::kHeaderTooLong;
+  throw error;
 }
 
 void LineRouter::PassLine(std::string_view line) {

@@ -11,11 +11,22 @@
 
 #include "platform/file_system.h"
 #include "splitting/file_names.h"
+#include "splitting/line_reader.h"
 #include "splitting/line_writer.h"
+#include "splitting/tag_search.h"
 
 namespace formsplit {
 
 constexpr std::size_t kHeaderLines = 5;
+
+// The most text the router keeps before the first form: the header lines and
+// the piece of a line not yet routed. A real header is a few hundred bytes;
+// past this the batch is taken for one that is not a batch of forms.
+constexpr std::size_t kHeaderLimit = std::size_t{32} * 1024 * 1024;
+
+// How much of a piece of a line is held while it is not yet known where the
+// piece goes: its tag, or the end of its line, decides that.
+constexpr std::size_t kPieceHold = kBlockSize;
 
 // The header table: the lines before the forms, repeated at the top of every
 // form file.
@@ -25,13 +36,29 @@ using HeaderTable = std::array<std::string, kHeaderLines>;
 // named, as one line, in the list file. Every
 // form file gets the header lines, the form's own lines, and a closing
 // "</nyomtatvanyok>".
+//
+// A line that holds several tags is cut at them, and each piece goes on as a
+// line of its own. A line may arrive in parts: a piece is held until its tag
+// or its line end shows where it goes, but never more than `pieceHold` bytes
+// of it. Text beyond that takes the way of a tag-free piece as it arrives
+// (into the open form, most of all); what such a piece's tag then does keeps
+// that text where it went. So memory stays within a few blocks whatever the
+// length of the lines, and what is written depends only on the batch's bytes,
+// never on how its lines were cut into parts.
 class LineRouter {
  public:
-  LineRouter(FileSystem& files, LineWriter& list, FileNames names);
+  LineRouter(FileSystem& files, LineWriter& list, FileNames names,
+             std::size_t pieceHold = kPieceHold);
 
-  // Routes one line of the batch. A line that holds several tags is cut at
-  // them, and each piece goes on as a line of its own.
-  void ProcessLine(std::string_view line);
+  // Routes the next part of a line of the batch.
+  void ProcessLinePart(const LinePart& part) {
+    // Most lines come whole, and nothing of the line before them is held.
+    if (held_.empty() && part.endsLine) {
+      RouteWholeLine(part.text);
+    } else {
+      ProcessHeldPart(part);
+    }
+  }
 
   // At the end of the batch: a form still open is closed as it stands, so
   // that no byte of it is lost and no lock stays on it.
@@ -41,22 +68,50 @@ class LineRouter {
   std::uint64_t FormsWritten() const { return form_ ? formCounter_ - 1 : formCounter_; }
 
  private:
+  // Where the text of a piece too long to hold goes.
+  enum class Destination { kNone, kHold, kForm, kDrop, kOutside };
+  // Why tag-free pieces are dropped.
+  enum class Skip { kNone, kPelk, kAfterRootEnd };
+
+  void RouteWholeLine(std::string_view line);
+  void ProcessHeldPart(const LinePart& part);
+  // Routes the pieces of `text` whose end is in view; gives how many bytes it
+  // routed or sent on. No tag begins in its first `tagFree` bytes, and when
+  // it starts with a root start tag, no '>' is in its first `noClose`.
+  std::size_t RoutePieces(std::string_view text, bool endsLine, std::size_t tagFree,
+                          std::size_t noClose);
+  // Sends on whole holds of the text of the current piece that end by
+  // `limit`; gives how many bytes it sent.
+  std::size_t SendOn(std::string_view text, std::size_t limit);
+  Destination TextDestination();
+  // The tag-free piece that ends a line.
+  void EndPiece(std::string_view piece);
+  // `head` is the piece's text still held, the tag, and for a root start tag
+  // what runs to its '>'.
+  void RouteTag(const TagMatch& tag, std::string_view head);
   void AddHeaderLine(std::string_view line);
   void PassLine(std::string_view line);
   void OpenForm(std::string_view piece);
   void CloseForm(std::string_view piece);
   void CloseFormFile();
+  void CheckHeaderSize(std::size_t more) const;
 
   FileSystem& files_;
   LineWriter& list_;
   const FileNames names_;
+  const std::size_t pieceHold_;
 
   bool collectingHeader_ = true;
-  bool skipping_ = false;
+  Skip skipping_ = Skip::kNone;
   std::size_t headerCount_ = 0;
+  std::size_t headerSize_ = 0;
   HeaderTable header_;
   std::uint64_t formCounter_ = 0;
   std::optional<LineWriter> form_;
+  std::string held_;             // the current line's text not yet routed
+  std::size_t heldTagFree_ = 0;  // bytes at its start in which no tag begins
+  std::size_t heldNoClose_ = 0;  // bytes at its start with no '>' closing a root start tag
+  Destination sentTo_ = Destination::kNone;  // where the current piece's text went
 };
 
 }  // namespace formsplit

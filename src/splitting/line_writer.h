@@ -11,7 +11,9 @@
 namespace formsplit {
 
 // Each line goes out as its bytes and CR LF. Bytes reach the file in whole
-// blocks, a line longer than a block in one write of its own.
+// blocks: text that does not fit the pending block tops it up, and whatever
+// of it is left, when that is a block or more, goes out in one write of its
+// own.
 class LineWriter {
  public:
   explicit LineWriter(std::unique_ptr<File> file, std::size_t blockSize = kBlockSize);
@@ -24,6 +26,8 @@ class LineWriter {
   LineWriter& operator=(const LineWriter&) = delete;
 
   void WriteLine(std::string_view line);
+  // Text of a line whose end comes with a later WriteLine.
+  void WriteText(std::string_view text) { Append(text.data(), text.size()); }
   // Writes out the buffer and closes the file.
   void Close();
 

@@ -15,12 +15,12 @@
 namespace formsplit {
 namespace {
 
-// Routes one line; a failure on the way names the line, counted from 1 over
-// every line the reader delivered, as an editor numbers them.
-void RouteLine(LineRouter& router, std::string_view line, const std::string& batchName,
+// Routes one part of a line; a failure on the way names the line, counted
+// from 1 over every line the reader delivered, as an editor numbers them.
+void RoutePart(LineRouter& router, const LinePart& part, const std::string& batchName,
                std::uint64_t lineNumber) {
   try {
-    router.ProcessLine(line);
+    router.ProcessLinePart(part);
   } catch (RunError& error) {
     error.Context().batchName = batchName;
     error.Context().batchLine = lineNumber;
@@ -28,9 +28,9 @@ void RouteLine(LineRouter& router, std::string_view line, const std::string& bat
   }
 }
 
-// Tells the observer of each read that brought bytes, asked after every
-// line: the reader reads a block at a time, so the observer hears once a block
-// and the routing of lines pays one comparison for it.
+// Tells the observer of each read that brought bytes, asked after every part
+// of a line: the reader reads a block at a time, so the observer hears once a
+// block and the routing pays one comparison for it.
 class ProgressReport {
  public:
   ProgressReport(SplitObserver& observer, std::optional<std::uint64_t> batchSize)
@@ -57,18 +57,19 @@ class ProgressReport {
 };
 
 // Reads the whole batch through the router, telling `report` how far it has
-// come before each line is routed. The list and any form left open are closed
-// here; the batch file is left to the caller.
+// come before each part of a line is routed. The list and any form left open
+// are closed here; the batch file is left to the caller.
 void RouteBatch(LineReader& batch, const std::string& batchName, LineWriter& list,
                 const FileNames& names, FileSystem& files, ProgressReport& report) {
   LineRouter router(files, list, names);
-  std::string_view line;
-  std::uint64_t lineNumber = 0;
+  LinePart part;
+  std::uint64_t lineNumber = 1;
   for (;;) {
-    const bool gotLine = batch.ReadLine(line);
+    const bool gotPart = batch.ReadLinePart(part);
     report.AfterRead(batch, router);
-    if (!gotLine) break;
-    RouteLine(router, line, batchName, ++lineNumber);
+    if (!gotPart) break;
+    RoutePart(router, part, batchName, lineNumber);
+    if (part.endsLine) ++lineNumber;
   }
   router.Finish();
   list.Close();

@@ -1,5 +1,6 @@
 #include "splitting/tag_search.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -23,6 +24,9 @@ constexpr std::array<TagPrefix, 6> kTagTable{{
     {TagKind::kEnd, TagElement::kPelk, "</PELK>"},
     {TagKind::kEnd, TagElement::kForm, "</NYOMTATVANY>"},
 }};
+
+static_assert(std::all_of(kTagTable.begin(), kTagTable.end(),
+                          [](const TagPrefix& tag) { return tag.text.size() <= kLongestTag; }));
 
 // Every tag name starts with N or P, after a '/' in end tags: a cheap look at
 // that letter passes over most other elements without trying the table.

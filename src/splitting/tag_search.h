@@ -11,6 +11,10 @@ namespace formsplit {
 enum class TagKind { kStart, kEnd };
 enum class TagElement { kRoot, kPelk, kForm };
 
+// The longest tag prefix: a tag that begins in the last kLongestTag - 1 bytes
+// of a stretch of text can't be told yet.
+constexpr std::size_t kLongestTag = 15;
+
 struct TagMatch {
   TagKind kind;
   TagElement element;

@@ -1,0 +1,40 @@
+#include "support/routed_batch.h"
+
+#include <cstdint>
+
+#include "report/run_error.h"
+#include "splitting/line_reader.h"
+#include "splitting/line_router.h"
+#include "splitting/line_writer.h"
+#include "support/memory_file_system.h"
+#include "support/split_run.h"
+
+namespace formsplit::testing {
+
+RoutedBatch RouteBatch(const std::string& batch, std::size_t blockSize, std::size_t pieceHold) {
+  MemoryFileSystem files;
+  files.files["b.xml"] = batch;
+  RoutedBatch routed;
+  {
+    LineWriter list(files.CreateForWriting("b.Txt"));
+    LineReader reader(files.OpenForReading("b.xml"), blockSize);
+    LineRouter router(files, list, FileNames("b.xml"), pieceHold);
+    LinePart part;
+    std::uint64_t line = 1;
+    try {
+      while (reader.ReadLinePart(part)) {
+        router.ProcessLinePart(part);
+        if (part.endsLine) ++line;
+      }
+      router.Finish();
+      list.Close();
+    } catch (const RunError& error) {
+      routed.error = error.ClassAndMessage() + ", line " + std::to_string(line);
+    }
+    reader.ReleaseFile()->Close();
+  }
+  routed.written = WrittenBesides(files, "b.xml");
+  return routed;
+}
+
+}  // namespace formsplit::testing
