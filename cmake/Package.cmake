@@ -24,10 +24,14 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/formsplit.rc PROPERTIES
 target_sources(formsplit PRIVATE $<TARGET_OBJECTS:formsplit_resources>)
 
 # The release package holds the component "release" only, laid out flat. Its
-# README.md is written for the people who unpack it, not the developers'.
+# README.md is written for the people who unpack it, not the developers'. The
+# texts in it take the version from project(); the guide also names the
+# Start-menu shortcut that a batch is dropped onto.
+set(FORMSPLIT_DROP_SHORTCUT "formsplit – xml darabolása")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.release.md.in README.md @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt.in OLVASSEL.txt @ONLY)
 set(release_files
-  ${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt
+  ${CMAKE_CURRENT_BINARY_DIR}/OLVASSEL.txt
   ${PROJECT_SOURCE_DIR}/packaging/windows/pelda.cmd
   ${PROJECT_SOURCE_DIR}/LICENSE
   ${CMAKE_CURRENT_BINARY_DIR}/README.md)

@@ -26,6 +26,7 @@ TEST(RunDriver, NoArgumentShowsTheUsageText) {
   ToolRun run;
   run.Run(std::nullopt);
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.end, RunEnd::kUsageShown);
   ASSERT_EQ(run.console.lines.size(), 7u);
   EXPECT_EQ(run.console.lines[0], "");
   for (std::size_t i = 0; i < messages::kUsage.size(); ++i) {
@@ -38,6 +39,7 @@ TEST(RunDriver, WrongExtensionSaysSoAndTouchesNoFile) {
   ToolRun run;
   run.Run(std::optional<std::string>("forms.txt"));
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.end, RunEnd::kNotXml);
   EXPECT_EQ(run.console.lines, std::vector<std::string>{std::string(messages::kNotXml)});
   EXPECT_TRUE(run.files.files.empty());
 }
@@ -138,16 +140,20 @@ TEST(RunDriver, ExitStatusTellsHowTheHandOffEnded) {
     bool registered;
     std::optional<std::uint32_t> hostExitCode;  // nothing: the host would not start
     int status;
+    RunEnd end;
   };
-  for (const Case& c :
-       {Case{"host not found", false, 0, 2}, Case{"would not start", true, {}, 0},
-        Case{"host's status", true, 7, 7}, Case{"low eight bits of its code", true, 261, 5},
-        Case{"every bit set", true, 0xFFFFFFFFu, 255}}) {
+  for (const Case& c : {Case{"host not found", false, 0, 2, RunEnd::kHostNotFound},
+                        Case{"would not start", true, {}, 0, RunEnd::kHostDidNotStart},
+                        Case{"host's status", true, 7, 7, RunEnd::kHostRan},
+                        Case{"its status 0", true, 0, 0, RunEnd::kHostRan},
+                        Case{"low eight bits of its code", true, 261, 5, RunEnd::kHostRan},
+                        Case{"every bit set", true, 0xFFFFFFFFu, 255, RunEnd::kHostRan}}) {
     ToolRun run;
     if (c.registered) RegisterHost(run);
     run.processes.exitCode = c.hostExitCode;
     run.Run("b.xml", "");
     EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.end, c.end) << c.name;
   }
 }
 

@@ -8,16 +8,17 @@
 namespace formsplit {
 namespace {
 
-int ShowUsage(Console& console) {
+RunOutcome ShowUsage(Console& console) {
   console.WriteLine("");
   for (const std::string_view line : messages::kUsage) console.WriteLine(line);
-  return exit_status::kDone;
+  return {exit_status::kDone, RunEnd::kUsageShown};
 }
 
-int StatusOfHandOff(const HostRun& run) {
-  if (!run.found) return exit_status::kHostNotFound;
+RunOutcome OutcomeOfHandOff(const HostRun& run) {
+  if (!run.found) return {exit_status::kHostNotFound, RunEnd::kHostNotFound};
   // A host that never started left no exit code behind.
-  return run.exitCode ? exit_status::FromHostCode(*run.exitCode) : exit_status::kDone;
+  if (!run.exitCode) return {exit_status::kDone, RunEnd::kHostDidNotStart};
+  return {exit_status::FromHostCode(*run.exitCode), RunEnd::kHostRan};
 }
 
 // Watches the cut block by block: stops it when a request to end has
@@ -75,22 +76,23 @@ CutBatch CutOrSayInterrupted(const std::string& argument, Services& services,
 
 // Cuts the batch into form files and a list file, then hands the list to the
 // host. The batch is held until the host has ended.
-int SplitAndHandOff(const std::string& argument, Services& services, const ProgressTiming& timing) {
+RunOutcome SplitAndHandOff(const std::string& argument, Services& services,
+                           const ProgressTiming& timing) {
   if (!HasXmlExtension(argument)) {
     services.console.WriteLine(messages::kNotXml);
-    return exit_status::kDone;
+    return {exit_status::kDone, RunEnd::kNotXml};
   }
   const CutBatch cut = CutOrSayInterrupted(argument, services, timing);
   const HostRun run =
       LaunchHost(cut.listPath, services.console, services.registry, services.processes);
   cut.batch->Close();
-  return StatusOfHandOff(run);
+  return OutcomeOfHandOff(run);
 }
 
 }  // namespace
 
-int RunDriver(const std::optional<std::string>& argument, Services& services,
-              const ProgressTiming& timing) {
+RunOutcome RunDriver(const std::optional<std::string>& argument, Services& services,
+                     const ProgressTiming& timing) {
   return argument ? SplitAndHandOff(*argument, services, timing) : ShowUsage(services.console);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/progress_line.h"
+#include "app/run_end.h"
 #include "handoff/host_process.h"
 #include "handoff/registry.h"
 #include "platform/clock.h"
@@ -24,13 +25,19 @@ struct Services {
   Clock& clock;
 };
 
+// The exit status a run ends with (see exit_status.h), and how it came to it.
+struct RunOutcome {
+  int status;
+  RunEnd end;
+};
+
 // Shows the usage text without an argument, else splits the batch it names
 // and hands the parts to the host, showing the cut's progress on the console
-// as `timing` says. Gives the exit status (see exit_status.h); a failed file
+// as `timing` says. Gives the exit status and how the run ended; a failed file
 // operation or registry read raises a RunError, with the progress line ended,
 // and a request to end the run before the host starts raises RunInterrupted
 // once the console has been told.
-int RunDriver(const std::optional<std::string>& argument, Services& services,
-              const ProgressTiming& timing);
+RunOutcome RunDriver(const std::optional<std::string>& argument, Services& services,
+                     const ProgressTiming& timing);
 
 }  // namespace formsplit

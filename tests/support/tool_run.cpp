@@ -17,7 +17,9 @@ void ToolRun::Run(const std::optional<std::string>& argument) { RunThrough(files
 void ToolRun::RunThrough(FileSystem& other, const std::optional<std::string>& argument) {
   Services services{console, other, registry, processes, interruptions, clock};
   try {
-    status = RunDriver(argument, services, timing);
+    const RunOutcome outcome = RunDriver(argument, services, timing);
+    status = outcome.status;
+    end = outcome.end;
   } catch (const RunError& failure) {
     error = failure.ClassAndMessage();
     for (const std::string& line : FailureHint(failure)) hint.push_back(Utf8FromCp852(line));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/progress_line.h"
+#include "app/run_end.h"
 #include "support/fakes.h"
 #include "support/memory_file_system.h"
 #include "support/split_run.h"
@@ -24,6 +25,7 @@ struct ToolRun {
   ProgressTiming timing;
 
   std::optional<int> status;         // set when the run ended normally
+  std::optional<RunEnd> end;         // and then how it ended
   std::optional<std::string> error;  // "CLASS : message" when it stopped on an error
   std::vector<std::string> hint;     // then the hint for the console, as UTF-8
   bool interrupted = false;          // it stopped on a request to end
