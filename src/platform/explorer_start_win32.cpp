@@ -1,8 +1,9 @@
 // Explorer starts a console program with a new console window, which closes
 // as soon as the program ends. The parent process is found in a snapshot of
 // the system's processes.
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <tlhelp32.h>
 
 #include <optional>
 
