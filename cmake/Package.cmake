@@ -29,7 +29,8 @@ target_sources(formsplit PRIVATE $<TARGET_OBJECTS:formsplit_resources>)
 # Start-menu shortcut that a batch is dropped onto.
 set(FORMSPLIT_DROP_SHORTCUT "formsplit – xml darabolása")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.release.md.in README.md @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt.in OLVASSEL.txt @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt.in OLVASSEL.txt @ONLY
+               NEWLINE_STYLE CRLF)
 set(release_files
   ${CMAKE_CURRENT_BINARY_DIR}/OLVASSEL.txt
   ${PROJECT_SOURCE_DIR}/packaging/windows/pelda.cmd
