@@ -41,10 +41,15 @@ add_custom_command(OUTPUT ${notices}
 add_custom_target(formsplit_notices ALL DEPENDS ${notices})
 
 # The release package holds the component "release" only, laid out flat. Its
-# README.md is written for the people who unpack it, not the developers'.
+# README.md is written for the people who unpack it, not the developers'. The
+# texts in it take the version from project(); the guide also names the
+# Start-menu shortcut that a batch is dropped onto.
+set(FORMSPLIT_DROP_SHORTCUT "formsplit – xml darabolása")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.release.md.in README.md @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt.in OLVASSEL.txt @ONLY
+               NEWLINE_STYLE CRLF)
 set(release_files
-  ${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt
+  ${CMAKE_CURRENT_BINARY_DIR}/OLVASSEL.txt
   ${PROJECT_SOURCE_DIR}/packaging/windows/pelda.cmd
   ${PROJECT_SOURCE_DIR}/LICENSE
   ${notices}

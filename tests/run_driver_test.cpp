@@ -149,6 +149,7 @@ TEST(RunDriver, ExitStatusTellsHowTheHandOffEnded) {
   for (const Case& c : {Case{"host not found", false, 0, 2, Ending::kHostNotFound},
                         Case{"would not start", true, {}, 0, Ending::kHostNotStarted},
                         Case{"host's status", true, 7, 7, Ending::kHostEnded},
+                        Case{"its status 0", true, 0, 0, Ending::kHostEnded},
                         Case{"low eight bits of its code", true, 261, 5, Ending::kHostEnded},
                         Case{"every bit set", true, 0xFFFFFFFFu, 255, Ending::kHostEnded}}) {
     ToolRun run;

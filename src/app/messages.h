@@ -207,9 +207,16 @@ constexpr Text kWhereInBatch =
 
 }  // namespace hint
 
+// Started from Explorer, the last line of a run that ended without the host,
+// before the window waits for a key.
+// Az ablak bezárásához nyomjon meg egy billentyűt.
+constexpr std::string_view kPressAKeyToClose =
+    "Az ablak bez\240r\240s\240hoz nyomjon meg egy billenty\373t.";
+
 // The texts shown as they stand.
 static_assert(ShownAsItStands(kUsage) && ShownAsItStands(kNotXml) &&
-              ShownAsItStands(kInterrupted) && ShownAsItStands(hint::kMaybeHeldByHost) &&
+              ShownAsItStands(kInterrupted) && ShownAsItStands(kPressAKeyToClose) &&
+              ShownAsItStands(hint::kMaybeHeldByHost) &&
               ShownAsItStands(hint::kUnexpectedFailure) &&
               ShownAsItStands(handoff::messages::kQuitHostToContinue));
 

@@ -6,13 +6,15 @@
 #include "app/exit_status.h"
 #include "app/progress_line.h"
 #include "app/run_driver.h"
-#include "platform/host_process.h"
-#include "platform/registry.h"
+#include "app/window_hold.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/explorer_start.h"
 #include "platform/file_system.h"
+#include "platform/host_process.h"
 #include "platform/interrupt.h"
+#include "platform/registry.h"
 #include "platform/standard_output.h"
 
 namespace formsplit {
@@ -30,6 +32,7 @@ int ToolMain(int argc, char** argv) {
   const RunEnd end = RunDriver(FirstArgument(argc, argv), services,
                                ProgressTimingFor(std::getenv("FORMSPLIT_PROGRESS_AFTER_MS")));
   if (end.ending == Ending::kInterrupted) EndAsInterrupted();
+  KeepWindowUntilRead(end.ending, RealExplorerStart(), *lookup.console);
   return *end.status;
 }
 

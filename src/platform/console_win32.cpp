@@ -14,11 +14,6 @@
 namespace formsplit {
 namespace {
 
-// CreateFileA fails with INVALID_HANDLE_VALUE, not with a null handle.
-UniqueHandle Owned(HANDLE handle) {
-  return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
-
 std::wstring WideFromCp852(std::string_view cp852Text) {
   std::wstring text;
   text.reserve(cp852Text.size());

@@ -18,6 +18,12 @@ struct HandleCloser {
 };
 using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
 
+// The owner of a handle from a call that fails with INVALID_HANDLE_VALUE, not
+// with a null handle, such as CreateFileA or CreateToolhelp32Snapshot.
+inline UniqueHandle Owned(HANDLE handle) {
+  return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
 // ReadFile and WriteFile count in DWORDs: the part of a larger size that one
 // call can take.
 inline DWORD DwordChunk(std::size_t size) {
