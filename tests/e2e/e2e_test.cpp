@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -310,6 +312,41 @@ TEST_P(EndToEnd, FailingRunKeepsWhatItHadWritten) {
   return ::testing::AssertionSuccess();
 }
 
+// Waits until `done` holds, for at most a minute, as long as a run may take.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// Whether a program working in `folder` sleeps in a system call, in a
+// function of the system whose name holds `where`: how a test knows that the
+// tool waits on a pipe.
+bool ProgramSleepsIn(const ScratchFolder& folder, const std::string& where) {
+  const std::filesystem::path path = std::filesystem::canonical(folder.Path());
+  std::error_code error;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+    std::error_code notOurs;
+    if (std::filesystem::read_symlink(process.path() / "cwd", notOurs) != path) continue;
+    if (ReadFile(process.path() / "wchan").find(where) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Opens the pipe `path` for writing once a reader has it open, or gives -1
+// after a minute.
+int OpenPipeOnceRead(const std::string& path) {
+  int descriptor = -1;
+  WaitUntil([&] {
+    descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    return descriptor >= 0;
+  });
+  return descriptor;
+}
+
 std::map<std::string, std::string> FilesIn(const ScratchFolder& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
@@ -329,6 +366,10 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
     kBatchIsDevice,
     kCtrlC,
     kTerminated,
+    kCtrlCWhileHostWorks,
+    kTerminatedWhileHostWorks,
+    kStalledPipe,
+    kPipeWithoutWriter,
   };
   const std::string interrupted =
       "A futás megszakadt: a Pelk 2006 program nem indult el, az xml fájl változatlan.\n";
@@ -393,6 +434,32 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
        "",
        {interrupted},
        10},
+      // The host handles the request and ends with status 7 when told to.
+      {"Ctrl+C while the host works", Ending::kCtrlCWhileHostWorks, true, true, 7, "", {}, 2},
+      {"SIGTERM while the host works",
+       Ending::kTerminatedWhileHostWorks,
+       true,
+       false,
+       7,
+       "",
+       {},
+       2},
+      {"Ctrl+C while a pipe batch stalls",
+       Ending::kStalledPipe,
+       true,
+       false,
+       128 + SIGINT,
+       "",
+       {interrupted},
+       2},
+      {"Ctrl+C while a pipe batch waits for a writer",
+       Ending::kPipeWithoutWriter,
+       true,
+       false,
+       128 + SIGINT,
+       "",
+       {interrupted},
+       0},
   };
   std::string manyForms = "<nyomtatvanyok>\r\n";
   for (int form = 0; form < 100000; ++form) manyForms += "<nyomtatvany>\r\nx\r\n</nyomtatvany>\r\n";
@@ -410,6 +477,13 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
     std::thread firstRun;
     ToolRun first;
     std::map<std::string, std::string> seenByFirstHost;
+    const bool hostWorks =
+        c.ending == Ending::kCtrlCWhileHostWorks || c.ending == Ending::kTerminatedWhileHostWorks;
+    const bool batchIsPipe =
+        c.ending == Ending::kStalledPipe || c.ending == Ending::kPipeWithoutWriter;
+    std::thread helper;  // acts while the run goes on
+    ToolRun secondRun;
+    int pipeWriter = -1;
     switch (c.ending) {
       case Ending::kSecondRunWhileHostWorks:
         host.waitFor = folder / "go";
@@ -435,14 +509,71 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
         batch = manyForms;
         interruption = {folder / "all0010.Xml", c.ending == Ending::kCtrlC ? 0 : SIGTERM};
         break;
+      // Once the host has the request, a second run is refused; then the host
+      // is told to end.
+      case Ending::kCtrlCWhileHostWorks:
+      case Ending::kTerminatedWhileHostWorks:
+        host.waitFor = folder / "go";
+        host.handlesRequests = true;
+        host.status = 7;
+        interruption = {host.recordFile, c.ending == Ending::kCtrlCWhileHostWorks ? 0 : SIGTERM};
+        helper = std::thread([&, host] {
+          WaitUntil([&] { return ReadFile(host.recordFile).find("request") != std::string::npos; });
+          HostBehaviour secondHost = host_;
+          secondHost.recordFile = folder / "second-host-record";
+          secondRun = runner_->Run({argument}, folder.Path(), output, secondHost, {});
+          WriteFile(folder / "go", "");
+        });
+        break;
+      // The pipe's writer sends two forms and stalls while the tool waits
+      // for more.
+      case Ending::kStalledPipe:
+        ::mkfifo((folder / "all.xml").c_str(), 0600);
+        batch.erase(batch.find("</nyomtatvanyok>"));
+        interruption = {folder / "stalled"};
+        helper = std::thread([&] {
+          pipeWriter = OpenPipeOnceRead(folder / "all.xml");
+          int unread = 0;
+          if (pipeWriter >= 0 &&
+              ::write(pipeWriter, batch.data(), batch.size()) ==
+                  static_cast<ssize_t>(batch.size()) &&
+              WaitUntil([&] {
+                return ::ioctl(pipeWriter, FIONREAD, &unread) == 0 && unread == 0 &&
+                       ProgramSleepsIn(folder, "pipe");
+              })) {
+            WriteFile(folder / "stalled", "");
+          }
+        });
+        break;
+      case Ending::kPipeWithoutWriter:
+        ::mkfifo((folder / "all.xml").c_str(), 0600);
+        interruption = {folder / "opening"};
+        helper = std::thread([&] {
+          if (WaitUntil([&] { return ProgramSleepsIn(folder, "wait_for_partner"); })) {
+            WriteFile(folder / "opening", "");
+          }
+        });
+        break;
     }
-    if (c.ending != Ending::kSecondRunWhileHostWorks && c.ending != Ending::kBatchIsDevice) {
+    if (c.ending != Ending::kSecondRunWhileHostWorks && c.ending != Ending::kBatchIsDevice &&
+        !batchIsPipe) {
       WriteFile(folder / "all.xml", batch);
     }
 
     const ToolRun run = runner_->Run({argument}, folder.Path(), output, host, interruption);
+    if (helper.joinable()) helper.join();
+    if (pipeWriter >= 0) ::close(pipeWriter);
 
-    if (firstRun.joinable()) {
+    if (hostWorks) {
+      EXPECT_EQ(secondRun.status, 217) << "the batch is not held while the host works";
+      const int request = c.ending == Ending::kTerminatedWhileHostWorks ? SIGTERM
+                          : OnWindows()                                 ? 0  // CTRL_C_EVENT
+                                                                        : SIGINT;
+      EXPECT_EQ(ReadFile(host.recordFile),
+                "arg -i@all.Txt\nfree all0001.Xml\nfree all0002.Xml\n"
+                "waiting\nrequest " +
+                    std::to_string(request) + "\n");
+    } else if (firstRun.joinable()) {
       EXPECT_EQ(FilesIn(folder), seenByFirstHost) << "changed under the first run's host";
       WriteFile(folder / "go", "");
       firstRun.join();
@@ -467,7 +598,7 @@ TEST_P(EndToEnd, EveryWayARunEndsLeavesConsistentFiles) {
     } else {
       EXPECT_FALSE(FileExists(folder / "all0001.Xml"));
     }
-    if (c.ending != Ending::kBatchIsDevice) {
+    if (c.ending != Ending::kBatchIsDevice && !batchIsPipe) {
       EXPECT_EQ(ReadFile(folder / "all.xml"), batch) << "the batch is untouched";
     }
   }
