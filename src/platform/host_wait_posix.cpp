@@ -19,14 +19,14 @@ constexpr std::array<int, 4> kRequests{SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 constexpr std::size_t kFirstPassedOn = 2;  // SIGTERM and SIGHUP
 
 std::array<struct sigaction, kRequests.size()> before{};
-volatile std::sig_atomic_t host = 0;
+volatile std::sig_atomic_t runningHost = 0;
 // A request that came before the host was there to take it.
 volatile std::sig_atomic_t unsent = 0;
 
 void PassOn(int signal) {
   const int errorBefore = errno;
-  if (host > 0) {
-    ::kill(host, signal);
+  if (runningHost > 0) {
+    ::kill(runningHost, signal);
   } else {
     unsent = signal;
   }
@@ -53,7 +53,7 @@ void PutBack(std::size_t count) {
 }  // namespace
 
 WhileHostRuns::WhileHostRuns() {
-  host = 0;
+  runningHost = 0;
   unsent = 0;
   for (std::size_t i = 0; i < kRequests.size(); ++i) {
     const struct sigaction action = ActionFor(i);
@@ -71,12 +71,12 @@ WhileHostRuns::WhileHostRuns() {
 WhileHostRuns::~WhileHostRuns() {
   PutBack(kRequests.size());
   // No host was started to take the request: it acts as it would have.
-  if (host == 0 && unsent != 0) ::raise(unsent);
+  if (runningHost == 0 && unsent != 0) ::raise(unsent);
 }
 
-void WhileHostRuns::HostStarted(ProcessId started) {
-  host = static_cast<std::sig_atomic_t>(started);
-  if (unsent != 0) ::kill(host, unsent);
+void WhileHostRuns::HostStarted(ProcessId host) {
+  runningHost = static_cast<std::sig_atomic_t>(host);
+  if (unsent != 0) ::kill(runningHost, unsent);
 }
 
 }  // namespace formsplit

@@ -24,7 +24,9 @@ BOOL WINAPI KeepWaiting(DWORD event) {
 }  // namespace
 
 WhileHostRuns::WhileHostRuns() {
-  if (!SetConsoleCtrlHandler(KeepWaiting, TRUE)) throw io_error::UnlistedFailure(GetLastError());
+  if (!SetConsoleCtrlHandler(KeepWaiting, TRUE)) {
+    throw io_error::UnlistedFailure(static_cast<int>(GetLastError()));
+  }
 }
 
 // Removing a handler that is there can't fail.

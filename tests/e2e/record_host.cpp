@@ -25,6 +25,8 @@ std::string Environment(const char* name) {
 
 volatile std::sig_atomic_t request = 0;
 
+void NoteRequest(int signal) { request = signal; }
+
 std::string LockState(const std::string& path) {
   const int descriptor = ::open(path.c_str(), O_RDONLY);
   if (descriptor < 0) return "missing";
@@ -38,7 +40,7 @@ std::string LockState(const std::string& path) {
 int main(int argc, char** argv) {
   // Ready before the record, whose making tells a test that the host works.
   if (!Environment("FORMSPLIT_TEST_HANDLE_REQUESTS").empty()) {
-    for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int got) { request = got; });
+    for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, NoteRequest);
   }
   std::ofstream record(Environment("FORMSPLIT_TEST_RECORD"), std::ios::binary);
   for (int i = 1; i < argc; ++i) record << "arg " << argv[i] << '\n';
