@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/file_failure.h"
 #include "platform/posix/regular_file.h"
@@ -27,8 +28,11 @@ class PosixFile final : public File {
   PosixFile(UniqueDescriptor descriptor, std::string name)
       : descriptor_(std::move(descriptor)), name_(std::move(name)) {}
 
+  // A read from a pipe or a device may wait without end, so a request to end
+  // that arrived ends it, and one that interrupts it ends the run there.
   std::size_t Read(char* into, std::size_t size) override {
     for (;;) {
+      if (EndRequested()) throw RunInterrupted();
       const ssize_t got = ::read(descriptor_.get(), into, size);
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR) RaiseFor(errno, name_);
@@ -65,10 +69,15 @@ std::unique_ptr<PosixFile> Lock(UniqueDescriptor descriptor, const std::string& 
   return file;
 }
 
+// Opening a pipe waits for a program to write to it, which may never come:
+// a request to end that interrupts the wait ends the run there.
 UniqueDescriptor OpenOrRaise(const std::string& name, int flags) {
-  UniqueDescriptor descriptor(::open(name.c_str(), flags | O_CLOEXEC, 0666));
-  if (!descriptor) RaiseFor(errno, name);
-  return descriptor;
+  for (;;) {
+    UniqueDescriptor descriptor(::open(name.c_str(), flags | O_CLOEXEC, 0666));
+    if (descriptor) return descriptor;
+    if (errno != EINTR) RaiseFor(errno, name);
+    if (EndRequested()) throw RunInterrupted();
+  }
 }
 
 // A file that exists may be a pipe or a device, which is refused.

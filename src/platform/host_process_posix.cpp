@@ -1,6 +1,7 @@
 // The host on POSIX is started directly, never through a shell, with the
 // arguments a Windows program would take from its command line: its own path
 // and the group-import switch.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,7 +12,9 @@
 #include <system_error>
 
 #include "platform/host_process.h"
+#include "platform/host_wait.h"
 #include "platform/posix/wildcard.h"
+#include "report/io_error.h"
 
 extern char** environ;
 
@@ -42,6 +45,53 @@ std::uint32_t ExitCodeOf(int status) {
   return static_cast<std::uint32_t>(WEXITSTATUS(status));
 }
 
+// Every signal but those the tool's caller has it ignore. The actions the
+// tool sets up for itself are the host's to set up anew.
+sigset_t SignalsNotIgnored() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+      sigaddset(&signals, signal);
+    }
+  }
+  return signals;
+}
+
+// The host starts with the default action of every signal its caller did
+// not have ignored, and with none blocked, whatever the tool does with them
+// while it waits. Made before the tool changes anything.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    if (const int error = ::posix_spawnattr_init(&attributes_); error != 0) {
+      throw io_error::UnlistedFailure(error);
+    }
+    const sigset_t toDefault = SignalsNotIgnored();
+    sigset_t none;
+    sigemptyset(&none);
+    int error = ::posix_spawnattr_setsigdefault(&attributes_, &toDefault);
+    if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes_, &none);
+    if (error == 0) {
+      error =
+          ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    }
+    if (error != 0) {
+      ::posix_spawnattr_destroy(&attributes_);
+      throw io_error::UnlistedFailure(error);
+    }
+  }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+};
+
 class PosixHostProcesses final : public HostProcesses {
  public:
   bool Exists(const std::string& name) override {
@@ -55,10 +105,13 @@ class PosixHostProcesses final : public HostProcesses {
     std::string program = executable;
     std::string groupImport = GroupImportSwitch(listPath);
     char* arguments[] = {program.data(), groupImport.data(), nullptr};
+    const SpawnAttributes attributes;
+    WhileHostRuns waiting;
     pid_t host = 0;
-    if (::posix_spawn(&host, program.c_str(), nullptr, nullptr, arguments, environ) != 0) {
+    if (::posix_spawn(&host, program.c_str(), nullptr, attributes.get(), arguments, environ) != 0) {
       return std::nullopt;
     }
+    waiting.HostStarted(host);
     int status = 0;
     pid_t waited;
     do {

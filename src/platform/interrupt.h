@@ -42,6 +42,11 @@ class CaughtInterruptions {
 // The platform's requests to end.
 Interruptions& RealInterruptions();
 
+// Whether the platform's requests to end, while RealInterruptions caught
+// them, noted one. A call that waits on the system and is cut short by a
+// request asks this to tell it from any other interruption.
+bool EndRequested();
+
 // Ends the process as the request that RealInterruptions noted would have
 // ended it, so that a caller sees the status it always has.
 [[noreturn]] void EndAsInterrupted();

@@ -81,6 +81,8 @@ Interruptions& RealInterruptions() {
   return interruptions;
 }
 
+bool EndRequested() { return noted != 0; }
+
 void EndAsInterrupted() {
   const int signal = noted;
   ::signal(signal, SIG_DFL);

@@ -46,6 +46,8 @@ Interruptions& RealInterruptions() {
   return interruptions;
 }
 
+bool EndRequested() { return noted; }
+
 // The status the default handler of every control event gives.
 void EndAsInterrupted() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 

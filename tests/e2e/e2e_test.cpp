@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -355,6 +357,41 @@ TEST_P(EndToEnd, FailingRunKeepsWhatItHadWritten) {
   return ::testing::AssertionSuccess();
 }
 
+// Waits until `done` holds, for at most a minute, as long as a run may take.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// Whether a program working in `folder` sleeps in a system call, in a
+// function of the system whose name holds `where`: how a test knows that the
+// tool waits on a pipe.
+bool ProgramSleepsIn(const ScratchFolder& folder, const std::string& where) {
+  const std::filesystem::path path = std::filesystem::canonical(folder.Path());
+  std::error_code error;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+    std::error_code notOurs;
+    if (std::filesystem::read_symlink(process.path() / "cwd", notOurs) != path) continue;
+    if (ReadFile(process.path() / "wchan").find(where) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Opens the pipe `path` for writing once a reader has it open, or gives -1
+// after a minute.
+int OpenPipeOnceRead(const std::string& path) {
+  int descriptor = -1;
+  WaitUntil([&] {
+    descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    return descriptor >= 0;
+  });
+  return descriptor;
+}
+
 std::map<std::string, std::string> FilesIn(const ScratchFolder& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
@@ -369,6 +406,7 @@ struct Ending {
   std::string report;              // class and message, as a pattern; empty: none expected
   std::vector<std::string> facts;  // what the console must say
   std::size_t formFiles;           // at least this many, all named in the list; 0: none made
+  std::string hostRecord = {};     // what the host recorded; empty: it was never started
 };
 
 const std::string kInterrupted =
@@ -381,8 +419,9 @@ std::string ManyForms() {
   return batch;
 }
 
-// Ways a run ends other than by finishing its work. Each leaves files that
-// agree with the list, leaves the batch as it was, starts no host and tells
+// Ways a run ends other than by finishing its work, or by a request to end
+// that the host outlasts. Each leaves files that agree with the list, leaves
+// the batch as it was, starts the host only where it is to work, and tells
 // the person at the console: ExpectEndsConsistently.
 class EndingEndToEnd : public EndToEnd {
  protected:
@@ -402,8 +441,45 @@ class EndingEndToEnd : public EndToEnd {
     return runner_->Run({argument}, folder_.Path(), output, host_, interruption);
   }
 
+  // Runs the tool on "all.xml" made a pipe, which `writer` feeds, or not.
+  ToolOutcome RunOnPipe(const Interruption& interruption, const std::function<void()>& writer) {
+    batchIsPipe_ = true;
+    EXPECT_EQ(::mkfifo((folder_ / "all.xml").c_str(), 0600), 0);
+    std::thread feeding(writer);
+    const ToolOutcome run =
+        runner_->Run({"all.xml"}, folder_.Path(), Output::kFile, host_, interruption);
+    feeding.join();
+    return run;
+  }
+
+  // Runs the tool while its host handles requests to end: `signal` (0 for
+  // Ctrl+C) reaches the tool once the host works; a second run meanwhile must
+  // find the batch held; then the host is told to end with status 7.
+  ToolOutcome RunWhileTheHostWorks(int signal) {
+    host_.waitFor = folder_ / "go";
+    host_.handlesRequests = true;
+    host_.status = 7;
+    ToolOutcome second;
+    std::thread secondRun([&] {
+      WaitUntil([&] { return ReadFile(host_.recordFile).find("request") != std::string::npos; });
+      HostBehaviour secondHost;
+      secondHost.recordFile = folder_ / "second-host-record";
+      second = runner_->Run({"all.xml"}, folder_.Path(), Output::kFile, secondHost, {});
+      WriteFile(folder_ / "go", "");
+    });
+    const ToolOutcome run =
+        RunOn(kWorkedExample, "all.xml", Output::kFile, {host_.recordFile, signal});
+    secondRun.join();
+    EXPECT_EQ(second.status, 217) << "the batch is not held while the host works";
+    return run;
+  }
+
   void ExpectEndsConsistently(const ToolOutcome& run, const Ending& ending) {
-    EXPECT_FALSE(FileExists(host_.recordFile)) << "the host was started";
+    if (ending.hostRecord.empty()) {
+      EXPECT_FALSE(FileExists(host_.recordFile)) << "the host was started";
+    } else {
+      EXPECT_EQ(ReadFile(host_.recordFile), ending.hostRecord);
+    }
     EXPECT_EQ(run.status, ending.status);
     if (ending.report.empty()) {
       EXPECT_EQ(run.report, "");
@@ -419,11 +495,20 @@ class EndingEndToEnd : public EndToEnd {
     } else {
       EXPECT_FALSE(FileExists(folder_ / "all0001.Xml"));
     }
-    EXPECT_EQ(ReadFile(folder_ / "all.xml"), batch_) << "the batch is untouched";
+    if (!batchIsPipe_) {
+      EXPECT_EQ(ReadFile(folder_ / "all.xml"), batch_) << "the batch is untouched";
+    }
   }
 
   std::string batch_;
+  bool batchIsPipe_ = false;
 };
+
+// What the host records when it was told of a request to end while it worked.
+std::string HostRecordOfRequest(int request) {
+  return "arg -i@all.Txt\nfree all0001.Xml\nfree all0002.Xml\nwaiting\nrequest " +
+         std::to_string(request) + "\n";
+}
 
 // The first run holds its batch while its host works: a second run on it
 // stops before it changes any file under that host.
@@ -469,6 +554,14 @@ TEST_P(EndingEndToEnd, CtrlCAmidTheCut) {
   ExpectEndsConsistently(run, {OnWindows() ? 0x3A : 128 + SIGINT, "", {kInterrupted}, 10});
 }
 
+// Ctrl+C reaches the host, which shares the console: the tool waits for it
+// and passes its status on.
+TEST_P(EndingEndToEnd, CtrlCWhileTheHostWorks) {
+  const ToolOutcome run = RunWhileTheHostWorks(0);
+  // A Windows host hears CTRL_C_EVENT, 0.
+  ExpectEndsConsistently(run, {7, "", {}, 2, HostRecordOfRequest(OnWindows() ? 0 : SIGINT)});
+}
+
 INSTANTIATE_TEST_SUITE_P(Platforms, EndingEndToEnd, ::testing::Values("native", "windows"),
                          PlatformName);
 
@@ -497,6 +590,42 @@ TEST_P(NativeEndingEndToEnd, TerminatedAmidTheCut) {
   const ToolOutcome run =
       RunOn(ManyForms(), "all.xml", Output::kFile, {folder_ / "all0010.Xml", SIGTERM});
   ExpectEndsConsistently(run, {128 + SIGTERM, "", {kInterrupted}, 10});
+}
+
+// The tool passes SIGTERM on to the host and waits for it.
+TEST_P(NativeEndingEndToEnd, TerminatedWhileTheHostWorks) {
+  const ToolOutcome run = RunWhileTheHostWorks(SIGTERM);
+  ExpectEndsConsistently(run, {7, "", {}, 2, HostRecordOfRequest(SIGTERM)});
+}
+
+// The pipe's writer sends two forms and stalls while the tool waits for more.
+TEST_P(NativeEndingEndToEnd, CtrlCWhileAPipeBatchStalls) {
+  std::string batch = kWorkedExample;
+  batch.erase(batch.find("</nyomtatvanyok>"));
+  int writer = -1;
+  const ToolOutcome run = RunOnPipe({folder_ / "stalled", 0}, [&] {
+    writer = OpenPipeOnceRead(folder_ / "all.xml");
+    int unread = 0;
+    if (writer >= 0 &&
+        ::write(writer, batch.data(), batch.size()) == static_cast<ssize_t>(batch.size()) &&
+        WaitUntil([&] {
+          return ::ioctl(writer, FIONREAD, &unread) == 0 && unread == 0 &&
+                 ProgramSleepsIn(folder_, "pipe");
+        })) {
+      WriteFile(folder_ / "stalled", "");
+    }
+  });
+  if (writer >= 0) ::close(writer);
+  ExpectEndsConsistently(run, {128 + SIGINT, "", {kInterrupted}, 2});
+}
+
+TEST_P(NativeEndingEndToEnd, CtrlCWhileAPipeBatchWaitsForAWriter) {
+  const ToolOutcome run = RunOnPipe({folder_ / "opening", 0}, [&] {
+    if (WaitUntil([&] { return ProgramSleepsIn(folder_, "wait_for_partner"); })) {
+      WriteFile(folder_ / "opening", "");
+    }
+  });
+  ExpectEndsConsistently(run, {128 + SIGINT, "", {kInterrupted}, 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndingEndToEnd, ::testing::Values("native"), PlatformName);

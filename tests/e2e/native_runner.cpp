@@ -74,6 +74,7 @@ class NativeRunner final : public ToolRunner {
         {"FORMSPLIT_TEST_STATUS", std::to_string(host.status)},
         {"FORMSPLIT_TEST_SIGNAL", host.signal != 0 ? std::to_string(host.signal) : ""},
         {"FORMSPLIT_TEST_WAIT_FOR", host.waitFor},
+        {"FORMSPLIT_TEST_HANDLE_REQUESTS", host.handlesRequests ? "1" : ""},
     };
     environment.insert(toolEnvironment.begin(), toolEnvironment.end());
     const ProgramRun run = RunProgram(command, environment, folder, output, interruption);

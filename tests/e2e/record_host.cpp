@@ -4,7 +4,9 @@
 // it could be taken for exclusive use ("free") or not ("held"). It exits with
 // the status in FORMSPLIT_TEST_STATUS, or is killed by the signal in
 // FORMSPLIT_TEST_SIGNAL. With FORMSPLIT_TEST_WAIT_FOR it records "waiting"
-// last and waits until the file that names exists.
+// last and waits until the file that names exists; with
+// FORMSPLIT_TEST_HANDLE_REQUESTS too it handles SIGINT and SIGTERM, recording
+// "request N" for each signal N that comes while it waits.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -21,6 +23,10 @@ std::string Environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+volatile std::sig_atomic_t request = 0;
+
+void NoteRequest(int signal) { request = signal; }
+
 std::string LockState(const std::string& path) {
   const int descriptor = ::open(path.c_str(), O_RDONLY);
   if (descriptor < 0) return "missing";
@@ -32,6 +38,10 @@ std::string LockState(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ready before the record, whose making tells a test that the host works.
+  if (!Environment("FORMSPLIT_TEST_HANDLE_REQUESTS").empty()) {
+    for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, NoteRequest);
+  }
   std::ofstream record(Environment("FORMSPLIT_TEST_RECORD"), std::ios::binary);
   for (int i = 1; i < argc; ++i) record << "arg " << argv[i] << '\n';
   const std::string groupImport = argc > 1 ? argv[1] : "";
@@ -45,7 +55,14 @@ int main(int argc, char** argv) {
   const std::string waitFor = Environment("FORMSPLIT_TEST_WAIT_FOR");
   if (!waitFor.empty()) record << "waiting\n";
   record.close();
-  while (!waitFor.empty() && ::access(waitFor.c_str(), F_OK) != 0) ::usleep(10000);
+  while (!waitFor.empty() && ::access(waitFor.c_str(), F_OK) != 0) {
+    if (request != 0) {
+      std::ofstream(Environment("FORMSPLIT_TEST_RECORD"), std::ios::binary | std::ios::app)
+          << "request " << request << '\n';
+      request = 0;
+    }
+    ::usleep(10000);
+  }
   if (const std::string signal = Environment("FORMSPLIT_TEST_SIGNAL"); !signal.empty()) {
     std::raise(std::stoi(signal));
   }

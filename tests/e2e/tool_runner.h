@@ -30,6 +30,8 @@ struct HostBehaviour {
   int signal = 0;
   std::string commandLineFile;  // native path; a Windows host writes its raw command line there
   std::string waitFor;  // native path; the host records "waiting", then waits until it exists
+  bool handlesRequests =
+      false;  // while it waits, the host handles requests to end and records them
 };
 
 // A file that another program holds open for its own use, until the object

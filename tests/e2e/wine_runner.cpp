@@ -117,6 +117,7 @@ class WineRunner final : public ToolRunner {
       environment["FORMSPLIT_TEST_COMMAND_LINE"] = ToolPath(host.commandLineFile);
     }
     if (!host.waitFor.empty()) environment["FORMSPLIT_TEST_WAIT_FOR"] = ToolPath(host.waitFor);
+    if (host.handlesRequests) environment["FORMSPLIT_TEST_HANDLE_REQUESTS"] = std::to_string(1);
     const ProgramRun run = RunProgram(command, environment, folder, output, interruption);
     // Standard error is in text mode: its line ends are CR LF.
     return {run.status, ConsoleText(run.terminal), WithoutEscapes(run.terminal), run.standardOutput,

@@ -6,9 +6,12 @@
 // goes, byte for byte, to the file named by FORMSPLIT_TEST_COMMAND_LINE. It
 // exits with the code in FORMSPLIT_TEST_STATUS (0 without it). Like the
 // real host it takes names of any length. With FORMSPLIT_TEST_WAIT_FOR it
-// records "waiting" last and waits until the file that names exists.
+// records "waiting" last and waits until the file that names exists; with
+// FORMSPLIT_TEST_HANDLE_REQUESTS too it handles the console's control events,
+// recording "request N" for each event N that comes while it waits.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,6 +30,14 @@ std::string Variable(const char* name) {
   std::string value(size, '\0');
   value.resize(GetEnvironmentVariableA(name, value.data(), size));
   return value;
+}
+
+// The event last handled, plus one; 0 while none came.
+std::atomic<DWORD> request = 0;
+
+BOOL WINAPI NoteRequest(DWORD event) {
+  request = event + 1;
+  return TRUE;
 }
 
 // Taken for exclusive use through the tool's own file service, which takes
@@ -68,13 +79,21 @@ void RecordArguments(const std::string& recordPath, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ready before the record, whose making tells a test that the host works.
+  if (!Variable("FORMSPLIT_TEST_HANDLE_REQUESTS").empty()) SetConsoleCtrlHandler(NoteRequest, TRUE);
   if (const std::string path = Variable("FORMSPLIT_TEST_RECORD"); !path.empty()) {
     RecordArguments(path, argc, argv);
   }
   if (const std::string waitFor = Variable("FORMSPLIT_TEST_WAIT_FOR"); !waitFor.empty()) {
     std::ofstream(Variable("FORMSPLIT_TEST_RECORD"), std::ios::binary | std::ios::app)
         << "waiting\n";
-    while (GetFileAttributesA(waitFor.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(10);
+    while (GetFileAttributesA(waitFor.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      if (const DWORD event = request.exchange(0); event != 0) {
+        std::ofstream(Variable("FORMSPLIT_TEST_RECORD"), std::ios::binary | std::ios::app)
+            << "request " << event - 1 << '\n';
+      }
+      Sleep(10);
+    }
   }
   if (const std::string path = Variable("FORMSPLIT_TEST_COMMAND_LINE"); !path.empty()) {
     std::ofstream(path, std::ios::binary) << GetCommandLineA();
