@@ -12,15 +12,26 @@ if(NOT WIN32)
   return()
 endif()
 
-# The version resource and the application manifest, compiled in by windres.
-# They are a library of their own so that the C++ warning options never reach
-# windres.
+# The icon is drawn by a script in the sources at build time, so the
+# repository holds no image of unknown origin; the same script gives the same
+# bytes on every machine (tools/windows/build-msi runs it too, for the MSI).
+find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
+set(FORMSPLIT_ICON ${CMAKE_CURRENT_BINARY_DIR}/formsplit.ico)
+set(icon_script ${PROJECT_SOURCE_DIR}/packaging/windows/formsplit-icon.py)
+add_custom_command(OUTPUT ${FORMSPLIT_ICON}
+  COMMAND Python3::Interpreter ${icon_script} ${FORMSPLIT_ICON}
+  DEPENDS ${icon_script}
+  COMMENT "Drawing formsplit.ico")
+
+# The version resource, the icon and the application manifest, compiled in
+# by windres. They are a library of their own so that the C++ warning
+# options never reach windres.
 enable_language(RC)
 set(FORMSPLIT_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/formsplit.exe.manifest)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/formsplit.rc.in formsplit.rc @ONLY)
 add_library(formsplit_resources OBJECT ${CMAKE_CURRENT_BINARY_DIR}/formsplit.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/formsplit.rc PROPERTIES
-  OBJECT_DEPENDS ${FORMSPLIT_MANIFEST})
+  OBJECT_DEPENDS "${FORMSPLIT_MANIFEST};${FORMSPLIT_ICON}")
 target_sources(formsplit PRIVATE $<TARGET_OBJECTS:formsplit_resources>)
 
 # The release package holds the component "release" only, laid out flat. Its
