@@ -13,15 +13,26 @@ if(NOT WIN32)
   return()
 endif()
 
-# The version resource and the application manifest, compiled in by windres.
-# They are a library of their own so that the C++ warning options never reach
-# windres.
+# The icon is drawn by a script in the sources at build time, so the
+# repository holds no image of unknown origin; the same script gives the same
+# bytes on every machine (tools/windows/build-msi runs it too, for the MSI).
+find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
+set(FORMSPLIT_ICON ${CMAKE_CURRENT_BINARY_DIR}/formsplit.ico)
+set(icon_script ${PROJECT_SOURCE_DIR}/packaging/windows/formsplit-icon.py)
+add_custom_command(OUTPUT ${FORMSPLIT_ICON}
+  COMMAND Python3::Interpreter ${icon_script} ${FORMSPLIT_ICON}
+  DEPENDS ${icon_script}
+  COMMENT "Drawing formsplit.ico")
+
+# The version resource, the icon and the application manifest, compiled in
+# by windres. They are a library of their own so that the C++ warning
+# options never reach windres.
 enable_language(RC)
 set(FORMSPLIT_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/formsplit.exe.manifest)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/formsplit.rc.in formsplit.rc @ONLY)
 add_library(formsplit_resources OBJECT ${CMAKE_CURRENT_BINARY_DIR}/formsplit.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/formsplit.rc PROPERTIES
-  OBJECT_DEPENDS ${FORMSPLIT_MANIFEST})
+  OBJECT_DEPENDS "${FORMSPLIT_MANIFEST};${FORMSPLIT_ICON}")
 target_sources(formsplit PRIVATE $<TARGET_OBJECTS:formsplit_resources>)
 
 # The linker's map tells which parts of the toolchain's libraries went into
@@ -44,7 +55,7 @@ add_custom_target(formsplit_notices ALL DEPENDS ${notices})
 # README.md is written for the people who unpack it, not the developers'. The
 # texts in it take the version from project(); the guide also names the
 # Start-menu shortcut that a batch is dropped onto.
-set(FORMSPLIT_DROP_SHORTCUT "formsplit – xml darabolása")
+set(FORMSPLIT_DROP_SHORTCUT "formsplit - húzza ide az XML-köteget")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.release.md.in README.md @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt.in OLVASSEL.txt @ONLY
                NEWLINE_STYLE CRLF)
