@@ -33,7 +33,7 @@ constexpr std::string_view kNotXml = "A kiterjeszt\202s nem \"xml\"!";
 constexpr std::string_view kInterrupted =
     "A fut\240s megszakadt: a Pelk 2006 program nem indult el, az xml f\240jl v\240ltozatlan.";
 
-// The line that shows how far the cut has come while it runs, rewritten in
+// The line that shows how far the split has come while it runs, rewritten in
 // place.
 namespace progress {
 
@@ -66,7 +66,7 @@ constexpr Text kOfUnknownSize = "Darabol\240s: {forms} nyomtatv\240ny k\202sz";
 constexpr Text kOfUnknownSizeShort = "Darabol\240s: {forms} db";
 constexpr Text kOfUnknownSizeShortest = "{forms} db";
 
-// When the cut has ended.
+// When the split has ended.
 // Darabolás kész: {forms} nyomtatvány.
 constexpr Text kDone = "Darabol\240s k\202sz: {forms} nyomtatv\240ny.";
 // Kész: {forms} db.

@@ -1,4 +1,4 @@
-// The hand-off to the host program once the batch is cut.
+// The hand-off to the host program once the batch is split.
 #pragma once
 
 #include <cstdint>

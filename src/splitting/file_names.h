@@ -1,4 +1,4 @@
-// The names of the files a cut reads and writes, all made from the argument
+// The names of the files a split reads and writes, all made from the argument
 // that names the batch.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 namespace formsplit {
 
-// Whether the argument ends in ".xml", in any case: only such a name is cut.
+// Whether the argument ends in ".xml", in any case: only such a name is split.
 bool HasXmlExtension(std::string_view argument);
 
 // The stem is the argument without its ".xml"; the list and the forms are

@@ -25,8 +25,8 @@ bool IsBlank(std::string_view piece) {
   Raise(io_error::Failure(io_error::kFileNotOpen, cause), piece);
 }
 
-// A tag that would make the cut drop the text of forms: the batch is not
-// one the tool can cut as it stands.
+// A tag that would make the split drop the text of forms: the batch is not
+// one the tool can split as it stands.
 [[noreturn]] void RaiseMisplacedTag(FailureCause cause, std::string_view piece) {
   Raise(io_error::Failure(io_error::kInvalidInput, cause), piece);
 }

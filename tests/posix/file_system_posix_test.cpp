@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/file_failure.h"
+#include "real_files.h"
 #include "report/run_error.h"
 #include "support/run_error_text.h"
 #include "support/scratch_folder.h"
@@ -25,90 +27,37 @@ using testing::FailureOf;
 using testing::ReadFile;
 using testing::WriteFile;
 
-class PosixFiles : public ::testing::Test {
- protected:
-  std::string ReadAll(const std::string& name) {
-    std::unique_ptr<File> file = files_.OpenForReading(name);
-    std::string bytes;
-    char block[4096];
-    while (const std::size_t got = file->Read(block, sizeof block)) bytes.append(block, got);
-    file->Close();
-    return bytes;
-  }
+// flock's locks belong to an opening, so a second opening in this process
+// stands for another program.
+class LockedFile final : public testing::AnotherProgramsFile {
+ public:
+  explicit LockedFile(UniqueDescriptor descriptor) : descriptor_(std::move(descriptor)) {}
 
-  void WriteAll(const std::string& name, const std::string& bytes) {
-    std::unique_ptr<File> file = files_.CreateForWriting(name);
-    file->Write(bytes.data(), bytes.size());
-    file->Close();
-  }
-
-  std::unique_ptr<File> Open(bool reading, const std::string& name) {
-    return reading ? files_.OpenForReading(name) : files_.CreateForWriting(name);
-  }
-
-  // Locks the file as another program would: flock's locks belong to an
-  // opening, so a second opening in this process stands for another program.
-  // Not open when the lock is refused.
-  static UniqueDescriptor LockAsAnotherProgram(const std::string& name) {
-    UniqueDescriptor other(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-    if (other && ::flock(other.get(), LOCK_EX | LOCK_NB) != 0) return {};
-    return other;
-  }
-
-  testing::ScratchFolder folder_;
-  FileSystem& files_ = RealFileSystem();
+ private:
+  UniqueDescriptor descriptor_;
 };
 
-// CR, LF, Ctrl-Z, zero and code page 852 bytes all survive, in a file larger
-// than one read.
-TEST_F(PosixFiles, BytesGoThroughUnchanged) {
-  constexpr char kAwkward[] = "line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff";
-  std::string bytes(kAwkward, sizeof kAwkward - 1);
-  bytes += std::string(100000, 'x');
+}  // namespace
 
-  WriteAll(folder_ / "out.Txt", bytes);
+namespace testing {
 
-  EXPECT_EQ(ReadFile(folder_ / "out.Txt"), bytes);
-  EXPECT_EQ(ReadAll(folder_ / "out.Txt"), bytes);
+std::unique_ptr<AnotherProgramsFile> TakeAsAnotherProgram(const std::string& name) {
+  UniqueDescriptor other(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!other || ::flock(other.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+  return std::make_unique<LockedFile>(std::move(other));
 }
 
-TEST_F(PosixFiles, CreatingEmptiesAnExistingFile) {
-  WriteFile(folder_ / "all.Txt", "an older and longer list");
-  WriteAll(folder_ / "all.Txt", "new");
-  EXPECT_EQ(ReadFile(folder_ / "all.Txt"), "new");
-}
+}  // namespace testing
 
-TEST_F(PosixFiles, FileHeldByAnotherProgramIsRefusedAndKept) {
-  const std::string name = folder_ / "held.Xml";
-  WriteFile(name, "kept");
-  UniqueDescriptor holder = LockAsAnotherProgram(name);
-  ASSERT_TRUE(holder);
+namespace {
 
-  for (const bool reading : {true, false}) {
-    try {
-      Open(reading, name);
-      ADD_FAILURE() << "a held file was opened, reading: " << reading;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.ClassAndMessage(), "EINOUTERROR : Access denied") << reading;
-      EXPECT_EQ(error.Context().cause, FailureCause::kHeldByAnotherProgram) << reading;
-    }
-  }
+class PosixFiles : public testing::RealFiles {};
 
-  holder = UniqueDescriptor();
-  EXPECT_EQ(ReadFile(name), "kept");
-}
-
-TEST_F(PosixFiles, OpenFileIsHeldUntilClosed) {
-  const std::string name = folder_ / "forms.Xml";
-  WriteFile(name, "batch");
-  for (const bool reading : {true, false}) {
-    SCOPED_TRACE(reading ? "reading" : "writing");
-    std::unique_ptr<File> file = Open(reading, name);
-    EXPECT_FALSE(LockAsAnotherProgram(name));
-
-    file->Close();
-    EXPECT_TRUE(LockAsAnotherProgram(name));
-  }
+// So the batch is the file the argument names, in the argument's own case.
+TEST_F(PosixFiles, NamesCompareWithCase) {
+  WriteFile(folder_ / "Forms.xml", "<nyomtatvanyok>");
+  EXPECT_FALSE(NamesCompareWithoutCase());
+  EXPECT_EQ(FailureOf([&] { ReadAll(folder_ / "FORMS.Xml"); }), "EINOUTERROR : File not found");
 }
 
 // What the system itself answers, through the whole path from the failed

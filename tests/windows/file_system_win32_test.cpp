@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "real_files.h"
 #include "report/run_error.h"
-#include "splitting/file_names.h"
 #include "support/run_error_text.h"
 #include "support/scratch_folder.h"
 #include "windows/long_folder.h"
@@ -21,87 +21,43 @@ using testing::FailureOf;
 using testing::ReadFile;
 using testing::WriteFile;
 
-class Win32Files : public ::testing::Test {
- protected:
-  std::string ReadAll(const std::string& name) {
-    std::unique_ptr<File> file = files_.OpenForReading(name);
-    std::string bytes;
-    char block[4096];
-    while (const std::size_t got = file->Read(block, sizeof block)) bytes.append(block, got);
-    file->Close();
-    return bytes;
-  }
+// A handle taken as another program takes one, asking for no exclusive use.
+class SharedHandle final : public testing::AnotherProgramsFile {
+ public:
+  explicit SharedHandle(HANDLE handle) : handle_(handle) {}
+  ~SharedHandle() override { CloseHandle(handle_); }
+  SharedHandle(const SharedHandle&) = delete;
+  SharedHandle& operator=(const SharedHandle&) = delete;
 
-  void WriteAll(const std::string& name, const std::string& bytes) {
-    std::unique_ptr<File> file = files_.CreateForWriting(name);
-    file->Write(bytes.data(), bytes.size());
-    file->Close();
-  }
-
-  std::unique_ptr<File> Open(bool reading, const std::string& name) {
-    return reading ? files_.OpenForReading(name) : files_.CreateForWriting(name);
-  }
-
-  struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-  };
-  using OtherProgramsFile = std::unique_ptr<void, HandleCloser>;
-
-  // Opens the file as another program would, asking for no exclusive use;
-  // null when it is refused.
-  static OtherProgramsFile OpenShared(const std::string& name) {
-    const HANDLE handle =
-        CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return OtherProgramsFile(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-  }
-
-  testing::ScratchFolder folder_;
-  FileSystem& files_ = RealFileSystem();
+ private:
+  HANDLE handle_;
 };
 
-// No text mode anywhere: CR, LF, Ctrl-Z, zero and code page 852 bytes all
-// survive, in a file larger than one read.
-TEST_F(Win32Files, BytesGoThroughUnchangedAlsoOnForwardSlashPaths) {
-  using namespace std::string_literals;
-  std::string bytes = "line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff"s;
-  bytes += std::string(100000, 'x');
-  std::string forward = folder_ / "out.Txt";
-  std::replace(forward.begin(), forward.end(), '\\', '/');
+}  // namespace
 
-  WriteAll(forward, bytes);
+namespace testing {
 
-  EXPECT_EQ(ReadFile(folder_ / "out.Txt"), bytes);
-  EXPECT_EQ(ReadAll(forward), bytes);
+// Refused only because the file is held: any other refusal fails the test.
+std::unique_ptr<AnotherProgramsFile> TakeAsAnotherProgram(const std::string& name) {
+  const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) return std::make_unique<SharedHandle>(handle);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  return nullptr;
 }
 
-TEST_F(Win32Files, BatchOpensWhateverCaseItsNameIsGivenIn) {
+}  // namespace testing
+
+namespace {
+
+class Win32Files : public testing::RealFiles {};
+
+// So the batch is the argument's file, under the name made from its stem
+// and ".Xml", whatever case the argument used.
+TEST_F(Win32Files, NamesCompareWithoutCase) {
   WriteFile(folder_ / "Forms.xml", "<nyomtatvanyok>");
-  const std::string argument = folder_ / "FORMS.XmL";
-  const std::string name = FileNames(argument).Batch();
-
-  EXPECT_EQ(name, folder_ / "FORMS.Xml");
-  EXPECT_EQ(ReadAll(name), "<nyomtatvanyok>");
-}
-
-TEST_F(Win32Files, CreatingEmptiesAnExistingFile) {
-  WriteFile(folder_ / "all.Txt", "an older and longer list");
-  WriteAll(folder_ / "all.Txt", "new");
-  EXPECT_EQ(ReadFile(folder_ / "all.Txt"), "new");
-}
-
-TEST_F(Win32Files, FileHeldByAnotherProgramIsRefusedAndKept) {
-  const std::string name = folder_ / "held.Xml";
-  WriteFile(name, "kept");
-  OtherProgramsFile holder = OpenShared(name);
-  ASSERT_TRUE(holder);
-
-  for (const bool reading : {true, false}) {
-    EXPECT_EQ(FailureOf([&] { Open(reading, name); }), "EINOUTERROR : Access denied") << reading;
-  }
-
-  holder.reset();
-  EXPECT_EQ(ReadFile(name), "kept");
+  EXPECT_TRUE(NamesCompareWithoutCase());
+  EXPECT_EQ(ReadAll(folder_ / "FORMS.Xml"), "<nyomtatvanyok>");
 }
 
 template <typename Operation>
@@ -119,28 +75,12 @@ std::optional<FailureCause> CauseOf(Operation operation) {
 TEST_F(Win32Files, AccessDeniedTellsAHeldFileFromAForbiddenOne) {
   const std::string held = folder_ / "held.Xml";
   WriteFile(held, "kept");
-  const OtherProgramsFile holder = OpenShared(held);
+  const std::unique_ptr<testing::AnotherProgramsFile> holder = testing::TakeAsAnotherProgram(held);
   ASSERT_TRUE(holder);
   EXPECT_EQ(CauseOf([&] { Open(false, held); }), FailureCause::kHeldByAnotherProgram);
 
   // A read-only file would do as well, but Wine run as root writes it.
   EXPECT_EQ(CauseOf([&] { Open(false, folder_.Path()); }), FailureCause::kNoPermission);
-}
-
-TEST_F(Win32Files, OpenFileIsHeldUntilClosed) {
-  const std::string name = folder_ / "forms.Xml";
-  WriteFile(name, "batch");
-  for (const bool reading : {true, false}) {
-    SCOPED_TRACE(reading ? "reading" : "writing");
-    std::unique_ptr<File> file = Open(reading, name);
-    const OtherProgramsFile refused = OpenShared(name);
-    const DWORD error = GetLastError();
-    EXPECT_FALSE(refused);
-    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-
-    file->Close();
-    EXPECT_TRUE(OpenShared(name));
-  }
 }
 
 TEST_F(Win32Files, SystemErrorsBecomeIoErrorNumbers) {
@@ -170,10 +110,10 @@ TEST_F(Win32Files, NamesOfAnyLengthAreUsedWhole) {
 
   WriteAll(name, "form");
 
-  OtherProgramsFile direct(CreateFileW(testing::Literally(name).c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  ASSERT_NE(direct.get(), INVALID_HANDLE_VALUE);
+  const HANDLE handle = CreateFileW(testing::Literally(name).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  auto direct = std::make_unique<SharedHandle>(handle);
   EXPECT_EQ(FailureOf([&] { Open(false, name); }), "EINOUTERROR : Access denied")
       << "held by another program";
   direct.reset();

@@ -1,0 +1,70 @@
+// What the real file system does on every platform, against the system
+// itself: built into the POSIX and the Windows service tests alike.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "real_files.h"
+#include "report/run_error.h"
+
+namespace formsplit::testing {
+namespace {
+
+using namespace std::string_literals;
+
+// No text mode anywhere: CR, LF, Ctrl-Z, zero and code page 852 bytes all
+// survive, in a file larger than one read, also through a name written with
+// forward slashes.
+TEST_F(RealFiles, BytesGoThroughUnchangedAlsoOnForwardSlashPaths) {
+  std::string bytes = "line\r\nbare lf\nbare cr\r\x1a\0\xa0\xb5\xff"s;
+  bytes += std::string(100000, 'x');
+  std::string forward = folder_ / "out.Txt";
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+
+  WriteAll(forward, bytes);
+
+  EXPECT_EQ(ReadFile(folder_ / "out.Txt"), bytes);
+  EXPECT_EQ(ReadAll(forward), bytes);
+}
+
+TEST_F(RealFiles, CreatingEmptiesAnExistingFile) {
+  WriteFile(folder_ / "all.Txt", "an older and longer list");
+  WriteAll(folder_ / "all.Txt", "new");
+  EXPECT_EQ(ReadFile(folder_ / "all.Txt"), "new");
+}
+
+TEST_F(RealFiles, FileHeldByAnotherProgramIsRefusedAndKept) {
+  const std::string name = folder_ / "held.Xml";
+  WriteFile(name, "kept");
+  std::unique_ptr<AnotherProgramsFile> holder = TakeAsAnotherProgram(name);
+  ASSERT_TRUE(holder);
+
+  for (const bool reading : {true, false}) {
+    try {
+      Open(reading, name);
+      ADD_FAILURE() << "a held file was opened, reading: " << reading;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.ClassAndMessage(), "EINOUTERROR : Access denied") << reading;
+      EXPECT_EQ(error.Context().cause, FailureCause::kHeldByAnotherProgram) << reading;
+    }
+  }
+
+  holder.reset();
+  EXPECT_EQ(ReadFile(name), "kept");
+}
+
+TEST_F(RealFiles, OpenFileIsHeldUntilClosed) {
+  const std::string name = folder_ / "forms.Xml";
+  WriteFile(name, "batch");
+  for (const bool reading : {true, false}) {
+    SCOPED_TRACE(reading ? "reading" : "writing");
+    std::unique_ptr<File> file = Open(reading, name);
+    EXPECT_FALSE(TakeAsAnotherProgram(name));
+
+    file->Close();
+    EXPECT_TRUE(TakeAsAnotherProgram(name));
+  }
+}
+
+}  // namespace
+}  // namespace formsplit::testing

@@ -1,0 +1,52 @@
+// The real file system of the platform the tests run on, in a fresh folder:
+// what every platform's file system must do is tested once, in
+// real_file_system_test.cpp, and built into each platform's service tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "support/scratch_folder.h"
+
+namespace formsplit::testing {
+
+// Another program's opening of a file, as such a program opens it on this
+// platform; each platform's tests define TakeAsAnotherProgram.
+class AnotherProgramsFile {
+ public:
+  virtual ~AnotherProgramsFile() = default;
+};
+
+// The file `name` opened as another program opens it, or null when the
+// system refuses it because the file is held.
+std::unique_ptr<AnotherProgramsFile> TakeAsAnotherProgram(const std::string& name);
+
+class RealFiles : public ::testing::Test {
+ protected:
+  std::string ReadAll(const std::string& name) {
+    std::unique_ptr<File> file = files_.OpenForReading(name);
+    std::string bytes;
+    char block[4096];
+    while (const std::size_t got = file->Read(block, sizeof block)) bytes.append(block, got);
+    file->Close();
+    return bytes;
+  }
+
+  void WriteAll(const std::string& name, const std::string& bytes) {
+    std::unique_ptr<File> file = files_.CreateForWriting(name);
+    file->Write(bytes.data(), bytes.size());
+    file->Close();
+  }
+
+  std::unique_ptr<File> Open(bool reading, const std::string& name) {
+    return reading ? files_.OpenForReading(name) : files_.CreateForWriting(name);
+  }
+
+  ScratchFolder folder_;
+  FileSystem& files_ = RealFileSystem();
+};
+
+}  // namespace formsplit::testing
