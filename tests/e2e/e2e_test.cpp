@@ -446,8 +446,7 @@ class EndingEndToEnd : public EndToEnd {
     batchIsPipe_ = true;
     EXPECT_EQ(::mkfifo((folder_ / "all.xml").c_str(), 0600), 0);
     std::thread feeding(writer);
-    ToolOutcome run =
-        runner_->Run({"all.xml"}, folder_.Path(), Output::kFile, host_, interruption);
+    ToolOutcome run = runner_->Run({"all.xml"}, folder_.Path(), Output::kFile, host_, interruption);
     feeding.join();
     return run;
   }
@@ -467,8 +466,7 @@ class EndingEndToEnd : public EndToEnd {
       second = runner_->Run({"all.xml"}, folder_.Path(), Output::kFile, secondHost, {});
       WriteFile(folder_ / "go", "");
     });
-    ToolOutcome run =
-        RunOn(kWorkedExample, "all.xml", Output::kFile, {host_.recordFile, signal});
+    ToolOutcome run = RunOn(kWorkedExample, "all.xml", Output::kFile, {host_.recordFile, signal});
     secondRun.join();
     EXPECT_EQ(second.status, 217) << "the batch is not held while the host works";
     return run;
