@@ -47,7 +47,7 @@ class SignalInterruptions final : public Interruptions {
     installed_ = 0;
   }
 
-  bool Requested() override { return noted != 0; }
+  bool Requested() override { return EndRequested(); }
 
  private:
   // A signal the caller ignores, as a shell does for a background job, stays

@@ -36,7 +36,7 @@ class ConsoleInterruptions final : public Interruptions {
     SetConsoleCtrlHandler(NoteControlEvent, FALSE);
   }
 
-  bool Requested() override { return noted; }
+  bool Requested() override { return EndRequested(); }
 };
 
 }  // namespace
