@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/exit_status.h"
@@ -72,22 +75,23 @@ TEST(RunDriver, EmptyStemNamesFilesFromTheExtensionAlone) {
 }
 
 // The host starts only after every file of the split is closed but the
-// batch, which is held until the host has ended, and with requests to end
-// left to act as they always have.
+// batch, which is held until the host has ended, with the requests to end
+// still the tool's, for the host's phase to pass on.
 TEST(RunDriver, HandsTheClosedListToTheHost) {
   ToolRun run;
   RegisterHost(run);
   run.processes.exitCode = 7;
   std::set<std::string> openWhileHostRan;
-  bool interruptionsCaughtWhileHostRan = true;
+  bool requestsCaughtWhileHostRan = false;
   run.processes.whileRunning = [&] {
     openWhileHostRan = run.files.open;
-    interruptionsCaughtWhileHostRan = run.interruptions.caught;
+    requestsCaughtWhileHostRan = run.cancelSignals.caught;
   };
   run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
   EXPECT_EQ(run.status, 7);
   EXPECT_EQ(openWhileHostRan, std::set<std::string>{FileNames("in/all.xml").Batch()});
-  EXPECT_FALSE(interruptionsCaughtWhileHostRan);
+  EXPECT_TRUE(requestsCaughtWhileHostRan);
+  EXPECT_FALSE(run.cancelSignals.caught);
   ASSERT_EQ(run.processes.runs.size(), 1u);
   EXPECT_EQ(run.processes.runs[0].executable, "/prg/Pelk.Exe");
   EXPECT_EQ(run.processes.runs[0].listPath, "in/all.Txt");
@@ -114,16 +118,16 @@ TEST(RunDriver, RequestToEndStopsTheRunBeforeTheHost) {
   ToolRun whole;
   whole.files.SetReadSize(64);
   whole.Run("b.xml", batch);
-  const int checksOfWholeRun = whole.interruptions.checks;
+  const int checksOfWholeRun = whole.cancelSignals.checks;
   for (const int checksBefore : {3, checksOfWholeRun - 1}) {
     ToolRun run;
     RegisterHost(run);
     run.files.SetReadSize(64);
-    run.interruptions.checksBefore = checksBefore;
+    run.cancelSignals.checksBefore = checksBefore;
     run.Run("b.xml", batch);
     EXPECT_TRUE(run.interrupted) << checksBefore;
     EXPECT_FALSE(run.end->status) << "the process ends as the request would have ended it";
-    EXPECT_FALSE(run.interruptions.caught) << checksBefore;
+    EXPECT_FALSE(run.cancelSignals.caught) << checksBefore;
     EXPECT_TRUE(run.processes.runs.empty()) << checksBefore;
     EXPECT_EQ(run.console.lines, std::vector<std::string>{std::string(messages::kInterrupted)});
     EXPECT_TRUE(run.files.open.empty()) << checksBefore;
@@ -161,15 +165,22 @@ TEST(RunDriver, ExitStatusTellsHowTheHandOffEnded) {
   }
 }
 
-// A file system whose every opening fails as the system's memory ran out.
-class NoMemoryFiles final : public FileSystem {
+// A file system whose every opening throws what `raise` throws: the
+// system's memory running out, a slip in the code, anything at all.
+class ThrowingFiles final : public FileSystem {
  public:
+  explicit ThrowingFiles(std::function<void()> raise) : raise_(std::move(raise)) {}
   std::unique_ptr<File> OpenForReading(const std::string& /*name*/) override {
-    throw std::bad_alloc();
+    raise_();
+    return nullptr;
   }
   std::unique_ptr<File> CreateForWriting(const std::string& /*name*/) override {
-    throw std::bad_alloc();
+    raise_();
+    return nullptr;
   }
+
+ private:
+  std::function<void()> raise_;
 };
 
 std::size_t BackTraceLines(const std::string& report) {
@@ -181,30 +192,37 @@ std::size_t BackTraceLines(const std::string& report) {
   return lines;
 }
 
-// A failure, out of memory included, ends with the report on standard output
-// and then the hint on the console, status 217, and requests to end acting as
-// before, so that one while the error is reported is not swallowed.
+// Anything thrown, a failure, running out of memory or a slip in the code,
+// ends with the report on standard output and then the hint on the console,
+// status 217, and requests to end acting as before, so that one while the
+// error is reported is not swallowed.
 TEST(RunDriver, ErrorStopReportsThenHints) {
+  const std::string unexpected = "A program futása váratlan hibával leállt.";
   const struct {
     const char* name;
-    bool outOfMemory;
+    std::function<void()> raise;  // nothing: the batch is missing
     std::string error;
     std::vector<std::string> hint;
   } cases[] = {
       {"file not found",
-       false,
+       {},
        "EINOUTERROR : File not found",
        {"A(z) missing.Xml fájl nem található."}},
       {"out of memory",
-       true,
+       [] { throw std::bad_alloc(); },
        "EOUTOFMEMORY : Out of memory",
-       {"A program futása váratlan hibával leállt."}},
+       {unexpected}},
+      {"a slip",
+       [] { throw std::out_of_range("basic_string::substr"); },
+       "EXCEPTION : basic_string::substr",
+       {unexpected}},
+      {"anything", [] { throw 42; }, "EXCEPTION : Unknown exception", {unexpected}},
   };
   for (const auto& c : cases) {
     ToolRun run;
     RegisterHost(run);
-    NoMemoryFiles noMemory;
-    run.RunThrough(c.outOfMemory ? static_cast<FileSystem&>(noMemory) : run.files,
+    ThrowingFiles throwing(c.raise);
+    run.RunThrough(c.raise ? static_cast<FileSystem&>(throwing) : run.files,
                    std::optional<std::string>("missing.Xml"));
     EXPECT_EQ(run.end->ending, Ending::kErrorStop) << c.name;
     EXPECT_EQ(run.end->status, 217) << c.name;
@@ -212,7 +230,7 @@ TEST(RunDriver, ErrorStopReportsThenHints) {
     EXPECT_EQ(run.error, c.error) << c.name;
     EXPECT_EQ(run.hint, c.hint) << c.name << ": after the report";
     EXPECT_TRUE(run.console.lines.empty()) << c.name << ": nothing before the report";
-    EXPECT_FALSE(run.interruptions.caught) << c.name;
+    EXPECT_FALSE(run.cancelSignals.caught) << c.name;
     EXPECT_TRUE(run.processes.runs.empty()) << c.name;
   }
 }

@@ -5,9 +5,9 @@
 
 namespace formsplit::exit_status {
 
-// The usage text was shown, the argument was no ".xml" name, or the host was
-// found but would not start.
-inline constexpr int kDone = 0;
+// No host status to pass on: the usage text was shown, the argument was no
+// ".xml" name, or the host was found but would not start.
+inline constexpr int kNoHostStatus = 0;
 // No console was found; nothing was done.
 inline constexpr int kNoConsole = 1;
 // The host's install folder is not recorded, or the host is not there.

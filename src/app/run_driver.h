@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/progress_line.h"
+#include "platform/cancel_signals.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/host_process.h"
-#include "platform/interrupt.h"
 #include "platform/registry.h"
 #include "platform/standard_output.h"
 
@@ -23,7 +23,7 @@ struct Services {
   FileSystem& files;
   Registry& registry;
   HostProcesses& processes;
-  Interruptions& interruptions;
+  CancelSignals& cancelSignals;
   Clock& clock;
 };
 
@@ -42,14 +42,15 @@ enum class Ending {
 struct RunEnd {
   Ending ending;
   // The exit status (see exit_status.h). An interrupted run has none: the
-  // process is to end as the request would have ended it (EndAsInterrupted).
+  // process is to end as the request would have ended it (EndAsCancelled).
   std::optional<int> status;
 };
 
 // Shows the usage text without an argument, else splits the batch it names
 // and hands the parts to the host, showing the split's progress on the
-// console as `timing` says. A failure, out of memory included, ends in the
-// error stop. Requests to end are caught only while the batch is split.
+// console as `timing` says. Anything thrown, a failure or running out of
+// memory, ends in the error stop. The requests to end are caught for the
+// whole run and released before it ends, before any report is written.
 RunEnd RunDriver(const std::optional<std::string>& argument, Services& services,
                  const ProgressTiming& timing);
 

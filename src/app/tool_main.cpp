@@ -7,31 +7,29 @@
 #include "app/progress_line.h"
 #include "app/run_driver.h"
 #include "app/window_hold.h"
+#include "platform/cancel_signals.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/explorer_start.h"
 #include "platform/file_system.h"
 #include "platform/host_process.h"
-#include "platform/interrupt.h"
 #include "platform/registry.h"
 #include "platform/standard_output.h"
 
 namespace formsplit {
 
 int ToolMain(int argc, char** argv) {
-  ReportFileSizeLimitAsDiskFull();
-  ReportClosedPipeAsWriteFailure();
   const ConsoleLookup lookup = OpenConsole();
   if (!lookup.console) {
     std::fprintf(stderr, "%s\n", lookup.failure.c_str());
     return exit_status::kNoConsole;
   }
   Services services{*lookup.console,     RealStandardOutput(), RealFileSystem(), RealRegistry(),
-                    RealHostProcesses(), RealInterruptions(),  RealClock()};
+                    RealHostProcesses(), RealCancelSignals(),  RealClock()};
   const RunEnd end = RunDriver(FirstArgument(argc, argv), services,
                                ProgressTimingFor(std::getenv("FORMSPLIT_PROGRESS_AFTER_MS")));
-  if (end.ending == Ending::kInterrupted) EndAsInterrupted();
+  if (end.ending == Ending::kInterrupted) EndAsCancelled();
   KeepWindowUntilRead(end.ending, RealExplorerStart(), *lookup.console);
   return *end.status;
 }

@@ -46,9 +46,4 @@ bool NamesCompareWithoutCase();
 // The platform's real file system.
 FileSystem& RealFileSystem();
 
-// Called once at program start: a write past a limit on the size of files
-// then fails as "Disk Full" instead of ending the process on the spot. Does
-// nothing where the system has no such limit.
-void ReportFileSizeLimitAsDiskFull();
-
 }  // namespace formsplit

@@ -10,12 +10,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/cancel_signals.h"
 #include "platform/file_system.h"
-#include "platform/interrupt.h"
+#include "platform/posix/cancel_waits.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/file_failure.h"
 #include "platform/posix/regular_file.h"
-#include "platform/posix/signals.h"
 #include "report/io_error.h"
 
 namespace formsplit {
@@ -23,16 +23,23 @@ namespace {
 
 [[noreturn]] void RaiseFor(int error, const std::string& name) { throw FileFailure(error, name); }
 
+bool IsRegularFile(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 class PosixFile final : public File {
  public:
   PosixFile(UniqueDescriptor descriptor, std::string name)
-      : descriptor_(std::move(descriptor)), name_(std::move(name)) {}
+      : descriptor_(std::move(descriptor)),
+        name_(std::move(name)),
+        mayWait_(!IsRegularFile(descriptor_.get())) {}
 
-  // A read from a pipe or a device may wait without end, so a request to end
-  // that arrived ends it, and one that interrupts it ends the run there.
+  // A read from a pipe or a device may wait without end: it waits through
+  // the owner of the requests to end, and one that arrives ends the run.
   std::size_t Read(char* into, std::size_t size) override {
+    if (mayWait_ && !WaitUntilReadable(descriptor_.get())) throw RunInterrupted();
     for (;;) {
-      if (EndRequested()) throw RunInterrupted();
       const ssize_t got = ::read(descriptor_.get(), into, size);
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR) RaiseFor(errno, name_);
@@ -59,6 +66,7 @@ class PosixFile final : public File {
  private:
   UniqueDescriptor descriptor_;
   std::string name_;
+  bool mayWait_;
 };
 
 // Takes the file's lock or closes it and raises "Access denied".
@@ -69,15 +77,14 @@ std::unique_ptr<PosixFile> Lock(UniqueDescriptor descriptor, const std::string& 
   return file;
 }
 
-// Opening a pipe waits for a program to write to it, which may never come:
-// a request to end that interrupts the wait ends the run there.
-UniqueDescriptor OpenOrRaise(const std::string& name, int flags) {
-  for (;;) {
-    UniqueDescriptor descriptor(::open(name.c_str(), flags | O_CLOEXEC, 0666));
-    if (descriptor) return descriptor;
-    if (errno != EINTR) RaiseFor(errno, name);
-    if (EndRequested()) throw RunInterrupted();
-  }
+// Opening a pipe would wait for a program to write to it, which may never
+// come, so it is opened without waiting; the first read waits for the
+// writer, through the owner of the requests to end. The descriptor then
+// blocks as any other.
+UniqueDescriptor OpenForReadingOrRaise(const std::string& name) {
+  UniqueDescriptor descriptor(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!descriptor || ::fcntl(descriptor.get(), F_SETFL, O_RDONLY) != 0) RaiseFor(errno, name);
+  return descriptor;
 }
 
 // A file that exists may be a pipe or a device, which is refused.
@@ -93,7 +100,7 @@ UniqueDescriptor OpenRegularOrRaise(const std::string& name, int flags) {
 class PosixFileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForReading(const std::string& name) override {
-    return Lock(OpenOrRaise(name, O_RDONLY), name);
+    return Lock(OpenForReadingOrRaise(name), name);
   }
 
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
@@ -111,10 +118,6 @@ class PosixFileSystem final : public FileSystem {
 }  // namespace
 
 bool NamesCompareWithoutCase() { return false; }
-
-// A write past the file-size limit (ulimit -f) raises SIGXFSZ; caught, the
-// write fails with EFBIG, which is "Disk Full".
-void ReportFileSizeLimitAsDiskFull() { CatchWithoutAction(SIGXFSZ); }
 
 FileSystem& RealFileSystem() {
   static PosixFileSystem files;

@@ -107,9 +107,6 @@ class Win32FileSystem final : public FileSystem {
 
 bool NamesCompareWithoutCase() { return true; }
 
-// A full disk is the only way a Windows write runs out of room.
-void ReportFileSizeLimitAsDiskFull() {}
-
 FileSystem& RealFileSystem() {
   static Win32FileSystem files;
   return files;

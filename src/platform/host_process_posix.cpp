@@ -6,13 +6,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "platform/host_process.h"
-#include "platform/host_wait.h"
+#include "platform/posix/cancel_waits.h"
 #include "platform/posix/wildcard.h"
 #include "report/io_error.h"
 
@@ -106,19 +105,14 @@ class PosixHostProcesses final : public HostProcesses {
     std::string groupImport = GroupImportSwitch(listPath);
     char* arguments[] = {program.data(), groupImport.data(), nullptr};
     const SpawnAttributes attributes;
-    WhileHostRuns waiting;
+    HostWorks hostWorks;
     pid_t host = 0;
     if (::posix_spawn(&host, program.c_str(), nullptr, attributes.get(), arguments, environ) != 0) {
       return std::nullopt;
     }
-    waiting.HostStarted(host);
-    int status = 0;
-    pid_t waited;
-    do {
-      waited = ::waitpid(host, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    if (waited < 0) return kNoExitCode;
-    return ExitCodeOf(status);
+    const std::optional<int> status = hostWorks.WaitForEnd(host);
+    if (!status) return kNoExitCode;
+    return ExitCodeOf(*status);
   }
 };
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "platform/host_process.h"
-#include "platform/host_wait.h"
+#include "platform/win32/cancel_waits.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/long_path_calls.h"
 
@@ -42,14 +42,13 @@ class Win32HostProcesses final : public HostProcesses {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    WhileHostRuns waiting;
+    const HostWorks hostWorks;
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &started)) {
       return std::nullopt;
     }
     CloseHandle(started.hThread);  // nothing here waits on the host's thread
     const UniqueHandle process(started.hProcess);
-    waiting.HostStarted(started.dwProcessId);
     return WaitForExitCode(process.get());
   }
 };

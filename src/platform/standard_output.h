@@ -21,10 +21,4 @@ class StandardOutput {
 // The process's standard output.
 StandardOutput& RealStandardOutput();
 
-// Called once at program start: a write to a pipe that no one reads any more
-// then fails like any other write instead of ending the process on the spot,
-// so that the run still ends with its status and the hint on the console.
-// Does nothing where such a write never ends the process.
-void ReportClosedPipeAsWriteFailure();
-
 }  // namespace formsplit

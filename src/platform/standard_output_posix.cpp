@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include "platform/posix/descriptor.h"
-#include "platform/posix/signals.h"
 #include "platform/standard_output.h"
 
 namespace formsplit {
@@ -24,9 +23,5 @@ StandardOutput& RealStandardOutput() {
   static DescriptorOutput output;
   return output;
 }
-
-// A write to a pipe without a reader raises SIGPIPE; caught, the write fails
-// with EPIPE.
-void ReportClosedPipeAsWriteFailure() { CatchWithoutAction(SIGPIPE); }
 
 }  // namespace formsplit

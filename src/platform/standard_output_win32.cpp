@@ -28,8 +28,4 @@ StandardOutput& RealStandardOutput() {
   return output;
 }
 
-// A write to a pipe without a reader fails with an error code and nothing
-// more.
-void ReportClosedPipeAsWriteFailure() {}
-
 }  // namespace formsplit

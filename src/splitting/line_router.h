@@ -42,9 +42,11 @@ using HeaderTable = std::array<std::string, kHeaderLines>;
 // or its line end shows where it goes, but never more than `pieceHold` bytes
 // of it. Text beyond that takes the way of a tag-free piece as it arrives
 // (into the open form, most of all); what such a piece's tag then does keeps
-// that text where it went. So memory stays within a few blocks whatever the
-// length of the lines, and what is written depends only on the batch's bytes,
-// never on how its lines were cut into parts.
+// that text where it went. Only the header, the text before the first form,
+// is held whole, up to `kHeaderLimit` bytes, since every form repeats it. So
+// memory stays within a few blocks whatever the length of the form's lines,
+// and what is written depends only on the batch's bytes, never on how its
+// lines were cut into parts.
 class LineRouter {
  public:
   LineRouter(FileSystem& files, LineWriter& list, FileNames names,

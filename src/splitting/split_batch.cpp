@@ -57,8 +57,10 @@ class ProgressReport {
 };
 
 // Reads the whole batch through the router, telling `report` how far it has
-// come before each part of a line is routed. The list and any form left open
-// are closed here; the batch file is left to the caller.
+// come before each part of a line is routed. At the batch's end the list and
+// any form left open are closed here; when a failure or a request to end
+// stops the routing, their owners write out and close them as it unwinds.
+// The batch file is left to the caller.
 void RouteBatch(LineReader& batch, const std::string& batchName, LineWriter& list,
                 const FileNames& names, FileSystem& files, ProgressReport& report) {
   LineRouter router(files, list, names);

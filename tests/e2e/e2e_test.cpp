@@ -608,7 +608,7 @@ TEST_P(NativeEndingEndToEnd, CtrlCWhileAPipeBatchStalls) {
         ::write(writer, batch.data(), batch.size()) == static_cast<ssize_t>(batch.size()) &&
         WaitUntil([&] {
           return ::ioctl(writer, FIONREAD, &unread) == 0 && unread == 0 &&
-                 ProgramSleepsIn(folder_, "pipe");
+                 ProgramSleepsIn(folder_, "poll");
         })) {
       WriteFile(folder_ / "stalled", "");
     }
@@ -619,7 +619,7 @@ TEST_P(NativeEndingEndToEnd, CtrlCWhileAPipeBatchStalls) {
 
 TEST_P(NativeEndingEndToEnd, CtrlCWhileAPipeBatchWaitsForAWriter) {
   const ToolOutcome run = RunOnPipe({folder_ / "opening", 0}, [&] {
-    if (WaitUntil([&] { return ProgramSleepsIn(folder_, "wait_for_partner"); })) {
+    if (WaitUntil([&] { return ProgramSleepsIn(folder_, "poll"); })) {
       WriteFile(folder_ / "opening", "");
     }
   });

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cancel_signals.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/host_process.h"
-#include "platform/interrupt.h"
 #include "platform/registry.h"
 #include "platform/standard_output.h"
 
@@ -103,7 +103,7 @@ class FakeHostProcesses final : public HostProcesses {
 
 // A request to end arrives once the split has asked for one `checksBefore`
 // times; by default none arrives.
-class FakeInterruptions final : public Interruptions {
+class FakeCancelSignals final : public CancelSignals {
  public:
   void Catch() override { caught = true; }
   void Release() override { caught = false; }

@@ -12,7 +12,7 @@ void ToolRun::Run(const std::string& argument, const std::string& batch) {
 void ToolRun::Run(const std::optional<std::string>& argument) { RunThrough(files, argument); }
 
 void ToolRun::RunThrough(FileSystem& other, const std::optional<std::string>& argument) {
-  Services services{console, output, other, registry, processes, interruptions, clock};
+  Services services{console, output, other, registry, processes, cancelSignals, clock};
   end = RunDriver(argument, services, timing);
   switch (end->ending) {
     case Ending::kErrorStop: KeepErrorStop(); break;

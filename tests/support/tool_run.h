@@ -23,7 +23,7 @@ struct ToolRun {
   RecordingStandardOutput output{console};
   FakeRegistry registry;
   FakeHostProcesses processes;
-  FakeInterruptions interruptions;
+  FakeCancelSignals cancelSignals;
   FakeClock clock;
   ProgressTiming timing;
 

@@ -1,0 +1,183 @@
+// The owner of the requests to end on POSIX, in the process, one signal at a
+// time: noted while the run has them and as before everywhere else, a wait
+// cut short by one that landed just before it, and the host's phase, with the
+// recording stand-in as the host.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/cancel_signals.h"
+#include "platform/file_system.h"
+#include "platform/host_process.h"
+#include "platform/posix/descriptor.h"
+#include "support/scratch_folder.h"
+
+namespace formsplit {
+namespace {
+
+using Handler = void (*)(int);
+
+Handler HandlerOf(int signal) {
+  struct sigaction current {};
+  ::sigaction(signal, nullptr, &current);
+  return current.sa_handler;
+}
+
+void SetHandler(int signal, Handler handler) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+// Every test starts, and leaves the process, with the default actions.
+class CancelSignalsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetActions(); }
+  void TearDown() override {
+    ResetActions();
+    for (const char* name :
+         {"FORMSPLIT_TEST_RECORD", "FORMSPLIT_TEST_WAIT_FOR", "FORMSPLIT_TEST_SIGNAL_TOOL",
+          "FORMSPLIT_TEST_STATUS", "FORMSPLIT_TEST_RECORD_ACTIONS"}) {
+      ::unsetenv(name);
+    }
+  }
+  static void ResetActions() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) SetHandler(signal, SIG_DFL);
+  }
+
+  CancelSignals& signals_ = RealCancelSignals();
+};
+
+// A signal the caller ignored, as a shell does for a background job, stays
+// ignored; the others are only noted within the scope and get the action
+// they had before it once it is left.
+TEST_F(CancelSignalsTest, CaughtWithinTheScopeOnly) {
+  SetHandler(SIGHUP, SIG_IGN);
+  {
+    const CaughtCancelSignals caught(signals_);
+    EXPECT_NE(HandlerOf(SIGINT), SIG_DFL);
+    EXPECT_NE(HandlerOf(SIGTERM), SIG_DFL);
+    EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
+    EXPECT_FALSE(signals_.Requested());
+    ::raise(SIGTERM);
+    EXPECT_TRUE(signals_.Requested());
+  }
+  EXPECT_TRUE(signals_.Requested()) << "still noted, for the process to end as it asked";
+  EXPECT_EQ(HandlerOf(SIGINT), SIG_DFL);
+  EXPECT_EQ(HandlerOf(SIGTERM), SIG_DFL);
+  EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
+  const CaughtCancelSignals next(signals_);
+  EXPECT_FALSE(signals_.Requested()) << "a new run starts with none noted";
+}
+
+// Leaving the scope by an exception releases the signals all the same.
+TEST_F(CancelSignalsTest, ReleasedWhenAFailureLeavesTheScope) {
+  struct Failure {};
+  try {
+    const CaughtCancelSignals caught(signals_);
+    ASSERT_NE(HandlerOf(SIGINT), SIG_DFL);
+    throw Failure();
+  } catch (const Failure&) {
+  }
+  EXPECT_EQ(HandlerOf(SIGINT), SIG_DFL);
+}
+
+// A request that lands just before a read from a pipe that has nothing to
+// give, or from one whose writer has not come yet, cuts the wait short at
+// once. Were the read to check and then block, this would never return.
+TEST_F(CancelSignalsTest, RequestJustBeforeABlockingReadEndsIt) {
+  testing::ScratchFolder folder;
+  const std::string pipe = folder / "batch.xml";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const bool writerThere : {false, true}) {
+    const CaughtCancelSignals caught(signals_);
+    const std::unique_ptr<File> batch = RealFileSystem().OpenForReading(pipe);
+    const UniqueDescriptor writer(writerThere ? ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK) : -1);
+    ::raise(SIGINT);
+    char block[64];
+    EXPECT_THROW(batch->Read(block, sizeof block), RunInterrupted) << writerThere;
+  }
+}
+
+// The host's phase, with the recording stand-in as the host: it sends the
+// tool a signal as soon as it starts, then waits to be ended by one.
+class HostPhaseTest : public CancelSignalsTest {
+ protected:
+  void SetUp() override {
+    CancelSignalsTest::SetUp();
+    ::setenv("FORMSPLIT_TEST_RECORD", record_.c_str(), 1);
+  }
+
+  std::optional<std::uint32_t> RunHost(const std::string& executable = FORMSPLIT_TEST_HOST) {
+    return RealHostProcesses().RunAndWait(executable, folder_ / "all.Txt");
+  }
+
+  testing::ScratchFolder folder_;
+  const std::string record_ = folder_ / "record.txt";
+};
+
+// SIGTERM and SIGHUP, which reach the tool alone, end the host that waits for
+// nothing else; SIGINT and SIGQUIT, which the terminal sends to the host too,
+// leave the tool waiting and the host to finish its work.
+TEST_F(HostPhaseTest, PassesOnWhatReachesTheToolAlone) {
+  const struct {
+    int signal;
+    bool passedOn;
+  } cases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, false}, {SIGQUIT, false}};
+  for (const auto& c : cases) {
+    const CaughtCancelSignals caught(signals_);
+    ::setenv("FORMSPLIT_TEST_SIGNAL_TOOL", std::to_string(c.signal).c_str(), 1);
+    // The host waits for the end only where the signal is passed on.
+    if (c.passedOn) ::setenv("FORMSPLIT_TEST_WAIT_FOR", (folder_ / "never").c_str(), 1);
+    ::setenv("FORMSPLIT_TEST_STATUS", "5", 1);
+    const std::uint32_t expected = c.passedOn ? 128u + static_cast<std::uint32_t>(c.signal) : 5u;
+    EXPECT_EQ(RunHost(), expected) << c.signal;
+    EXPECT_FALSE(signals_.Requested()) << c.signal;
+    ::unsetenv("FORMSPLIT_TEST_WAIT_FOR");
+  }
+}
+
+// The host starts with every signal's default action and none blocked,
+// whatever the tool does with them while it waits, except those the tool's
+// caller had it ignore.
+TEST_F(HostPhaseTest, HostStartsWithDefaultActions) {
+  SetHandler(SIGHUP, SIG_IGN);
+  const CaughtCancelSignals caught(signals_);
+  ::setenv("FORMSPLIT_TEST_RECORD_ACTIONS", "1", 1);
+  ::setenv("FORMSPLIT_TEST_SIGNAL_TOOL", std::to_string(SIGHUP).c_str(), 1);
+  EXPECT_EQ(RunHost(), 0u) << "the ignored SIGHUP is not passed on";
+  const std::string record = testing::ReadFile(record_);
+  EXPECT_EQ(record.substr(0, record.find('\n')),
+            "actions INT=default QUIT=default TERM=default HUP=ignored PIPE=default "
+            "XFSZ=default CHLD=default none blocked");
+  EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
+}
+
+// A request that came before the host started keeps it from starting, even
+// when it would not have started anyway, and stays noted for the run to end
+// as it asked.
+TEST_F(HostPhaseTest, RequestBeforeTheHostStartsKeepsItFromStarting) {
+  const std::string notAProgram = folder_ / "Readme.Exe";
+  testing::WriteFile(notAProgram, "not a program\n");
+  for (const std::string& host : {std::string(FORMSPLIT_TEST_HOST), notAProgram}) {
+    const CaughtCancelSignals caught(signals_);
+    ::raise(SIGTERM);
+    EXPECT_THROW(RunHost(host), RunInterrupted) << host;
+    EXPECT_TRUE(signals_.Requested()) << host;
+    EXPECT_FALSE(testing::FileExists(record_)) << host;
+  }
+}
+
+}  // namespace
+}  // namespace formsplit
