@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,12 +15,15 @@
 
 #include "app/exit_status.h"
 #include "app/messages.h"
+#include "platform/cp852.h"
 #include "splitting/file_names.h"
+#include "support/split_run.h"
 #include "support/tool_run.h"
 
 namespace formsplit {
 namespace {
 
+using testing::StoreBatch;
 using testing::ToolRun;
 
 void RegisterHost(ToolRun& run) {
@@ -247,6 +251,137 @@ TEST(RunDriver, ReportShortensTheBackTraceOnADevice) {
   // The failing location, then nine calling levels.
   EXPECT_EQ(BackTraceLines(toTerminal.output.written), 10u);
   EXPECT_GT(BackTraceLines(toFile.output.written), 10u) << toFile.output.written;
+}
+
+// Several batches: each is split and handed over in turn as if given alone,
+// and the console names each before its turn and tells at the end how each
+// run ended. Every row stores a.xml (two forms), b.xml (one) and c.xml (none).
+TEST(RunDriver, SeveralBatchesInTurn) {
+  const std::string form = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
+  const std::map<std::string, std::string> stored{
+      {"a.xml", form + form}, {"b.xml", form}, {"c.xml", ""}};
+  ToolRun firstAlone;
+  RegisterHost(firstAlone);
+  firstAlone.Run("a.xml", stored.at("a.xml"));
+  const int checksOfFirst = firstAlone.cancelSignals.checks;
+  const std::string ran = ": 2 nyomtatvány, a Pelk 2006 program kilépési kódja ";
+  const struct {
+    const char* name;
+    std::vector<std::string> batches;
+    bool registered;
+    std::vector<std::uint32_t> hostCodes;  // of each host run in turn
+    int requestAtCheck;                    // -1: none
+    std::optional<int> status;             // nothing: interrupted
+    Ending ending;
+    std::vector<std::string> summary;
+  } cases[] = {
+      {"all succeed",
+       {"a.xml", "b.xml"},
+       true,
+       {0, 0},
+       -1,
+       0,
+       Ending::kHostEnded,
+       {"a.xml" + ran + "0.", "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 0."}},
+      {"the first host's non-zero status",
+       {"c.xml", "a.xml", "b.xml"},
+       true,
+       {0, 3, 5},
+       -1,
+       3,
+       Ending::kHostEnded,
+       {"c.xml: 0 nyomtatvány, a Pelk 2006 program kilépési kódja 0.", "a.xml" + ran + "3.",
+        "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 5."}},
+      {"one not xml",
+       {"a.txt", "b.xml"},
+       true,
+       {0},
+       -1,
+       0,
+       Ending::kNotXml,
+       {"a.txt: nem xml fájl, kimaradt.",
+        "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 0."}},
+      {"one error stop",
+       {"missing.xml", "b.xml"},
+       true,
+       {4},
+       -1,
+       217,
+       Ending::kErrorStop,
+       {"missing.xml: hiba miatt leállt, lásd fent.",
+        "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 4."}},
+      {"the host not found",
+       {"a.xml", "b.xml"},
+       false,
+       {},
+       -1,
+       2,
+       Ending::kHostNotFound,
+       {"a.xml: 2 nyomtatvány, de a Pelk 2006 program nem található.",
+        "b.xml: nem került sorra, változatlan."}},
+      {"a request to end between two batches",
+       {"a.xml", "b.xml", "c.xml"},
+       true,
+       {0},
+       checksOfFirst,
+       std::nullopt,
+       Ending::kInterrupted,
+       {"a.xml" + ran + "0.", "b.xml: nem került sorra, változatlan.",
+        "c.xml: nem került sorra, változatlan."}},
+      {"a request to end amid the second",
+       {"a.xml", "b.xml", "c.xml"},
+       true,
+       {0},
+       checksOfFirst + 1,
+       std::nullopt,
+       Ending::kInterrupted,
+       {"a.xml" + ran + "0.", "b.xml: megszakadt, a Pelk 2006 program nem indult el.",
+        "c.xml: nem került sorra, változatlan."}},
+  };
+  for (const auto& c : cases) {
+    ToolRun run;
+    for (const auto& [name, batch] : stored) StoreBatch(run.files, name, batch);
+    if (c.registered) RegisterHost(run);
+    run.processes.whileRunning = [&] {
+      run.processes.exitCode = c.hostCodes.at(run.processes.runs.size() - 1);
+    };
+    if (c.requestAtCheck >= 0) run.cancelSignals.checksBefore = c.requestAtCheck;
+    run.Run(c.batches);
+    EXPECT_EQ(run.end->status, c.status) << c.name;
+    EXPECT_EQ(run.end->ending, c.ending) << c.name;
+    EXPECT_EQ(run.processes.runs.size(), c.hostCodes.size()) << c.name;
+    std::vector<std::string> console;
+    for (const std::string& line : run.console.lines) console.push_back(Utf8FromCp852(line));
+    std::vector<std::string> summary{"Összesítés:"};
+    summary.insert(summary.end(), c.summary.begin(), c.summary.end());
+    ASSERT_GE(console.size(), summary.size()) << c.name;
+    EXPECT_EQ(std::vector<std::string>(console.end() - static_cast<std::ptrdiff_t>(summary.size()),
+                                       console.end()),
+              summary)
+        << c.name;
+    for (std::size_t i = 0; i < c.batches.size(); ++i) {
+      const std::string turn =
+          std::to_string(i + 1) + "/" + std::to_string(c.batches.size()) + ": " + c.batches[i];
+      const bool turnCame = c.summary[i].find("nem került sorra") == std::string::npos;
+      EXPECT_EQ(std::count(console.begin(), console.end(), turn), turnCame ? 1 : 0)
+          << c.name << ": " << turn;
+      // A batch whose turn never came is left untouched: no list is made.
+      EXPECT_EQ(run.files.files.count(FileNames(c.batches[i]).List()) > 0,
+                turnCame && c.batches[i] != "a.txt" && c.batches[i] != "missing.xml")
+          << c.name << ": " << c.batches[i];
+    }
+  }
+}
+
+// A single batch is told of as it always was: no turn line, no summary.
+TEST(RunDriver, SingleBatchHasNoTurnOrSummary) {
+  ToolRun run;
+  RegisterHost(run);
+  run.Run("a.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+  EXPECT_EQ(run.status, 0);
+  for (const std::string& line : run.console.lines) {
+    EXPECT_EQ(line.find("a.xml"), std::string::npos) << line;
+  }
 }
 
 }  // namespace

@@ -213,10 +213,53 @@ constexpr Text kWhereInBatch =
 constexpr std::string_view kPressAKeyToClose =
     "Az ablak bez\240r\240s\240hoz nyomjon meg egy billenty\373t.";
 
+// A run given several batches: each is named before its turn, and a summary
+// line for each tells how its run ended.
+namespace batches {
+
+// What fills the slots: {index} and {count} are the batch's place among all
+// given, {batch} its name as given, {forms} the forms cut from it, {status}
+// the host's exit status.
+struct Values {
+  std::string index, count, batch, forms, status;
+};
+inline constexpr std::array<Slot<Values>, 5> kSlots{{
+    {"index", &Values::index},
+    {"count", &Values::count},
+    {"batch", &Values::batch},
+    {"forms", &Values::forms},
+    {"status", &Values::status},
+}};
+using Text = SlotText<kSlots>;
+
+constexpr Text kTurn = "{index}/{count}: {batch}";
+
+// Összesítés:
+constexpr std::string_view kSummary = "\231sszes\241t\202s:";
+// {batch}: {forms} nyomtatvány, a Pelk 2006 program kilépési kódja {status}.
+constexpr Text kHostEnded =
+    "{batch}: {forms} nyomtatv\240ny, a Pelk 2006 program kil\202p\202si k\242dja {status}.";
+// {batch}: {forms} nyomtatvány, de a Pelk 2006 program nem található.
+constexpr Text kHostNotFound =
+    "{batch}: {forms} nyomtatv\240ny, de a Pelk 2006 program nem tal\240lhat\242.";
+// {batch}: {forms} nyomtatvány, de a Pelk 2006 program nem indult el.
+constexpr Text kHostNotStarted =
+    "{batch}: {forms} nyomtatv\240ny, de a Pelk 2006 program nem indult el.";
+// {batch}: nem xml fájl, kimaradt.
+constexpr Text kNotXml = "{batch}: nem xml f\240jl, kimaradt.";
+// {batch}: hiba miatt leállt, lásd fent.
+constexpr Text kErrorStop = "{batch}: hiba miatt le\240llt, l\240sd fent.";
+// {batch}: megszakadt, a Pelk 2006 program nem indult el.
+constexpr Text kInterrupted = "{batch}: megszakadt, a Pelk 2006 program nem indult el.";
+// {batch}: nem került sorra, változatlan.
+constexpr Text kNotStarted = "{batch}: nem ker\201lt sorra, v\240ltozatlan.";
+
+}  // namespace batches
+
 // The texts shown as they stand.
 static_assert(ShownAsItStands(kUsage) && ShownAsItStands(kNotXml) &&
               ShownAsItStands(kInterrupted) && ShownAsItStands(kPressAKeyToClose) &&
-              ShownAsItStands(hint::kMaybeHeldByHost) &&
+              ShownAsItStands(batches::kSummary) && ShownAsItStands(hint::kMaybeHeldByHost) &&
               ShownAsItStands(hint::kUnexpectedFailure) &&
               ShownAsItStands(handoff::messages::kQuitHostToContinue));
 

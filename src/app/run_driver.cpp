@@ -1,9 +1,13 @@
 #include "app/run_driver.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <new>
+#include <utility>
+#include <vector>
 
+#include "app/batch_summary.h"
 #include "app/exit_status.h"
 #include "app/failure_hint.h"
 #include "app/messages.h"
@@ -24,7 +28,7 @@ RunEnd ShowUsage(Console& console) {
   return {Ending::kUsageShown, exit_status::kNoHostStatus};
 }
 
-RunEnd SayNotXml(Console& console) {
+BatchEnd SayNotXml(Console& console) {
   console.WriteLine(messages::kNotXml);
   return {Ending::kNotXml, exit_status::kNoHostStatus};
 }
@@ -33,15 +37,15 @@ void StopIfRequested(CancelSignals& cancelSignals) {
   if (cancelSignals.Requested()) throw RunInterrupted();
 }
 
-RunEnd EndOfHandOff(const HostRun& run, CancelSignals& cancelSignals) {
-  if (!run.found) return {Ending::kHostNotFound, exit_status::kHostNotFound};
+BatchEnd EndOfHandOff(const HostRun& run, std::uint64_t forms, CancelSignals& cancelSignals) {
+  if (!run.found) return {Ending::kHostNotFound, exit_status::kHostNotFound, forms};
   // A host that never started left no exit code behind; a request to end
   // that came while it was being started still ends the run as it asked.
   if (!run.exitCode) {
     StopIfRequested(cancelSignals);
-    return {Ending::kHostNotStarted, exit_status::kNoHostStatus};
+    return {Ending::kHostNotStarted, exit_status::kNoHostStatus, forms};
   }
-  return {Ending::kHostEnded, exit_status::FromHostCode(*run.exitCode)};
+  return {Ending::kHostEnded, exit_status::FromHostCode(*run.exitCode), forms};
 }
 
 // Watches the split block by block: stops it when a request to end has
@@ -55,43 +59,48 @@ class SplitWatch final : public SplitObserver {
     StopIfRequested(cancelSignals_);
     progress_.BlockRead(progress);
   }
-  void Finished(const SplitProgress& progress) override { progress_.Finished(progress); }
+  void Finished(const SplitProgress& progress) override {
+    formsWritten_ = progress.formsWritten;
+    progress_.Finished(progress);
+  }
+
+  std::uint64_t FormsWritten() const { return formsWritten_; }
 
  private:
   ProgressLine& progress_;
   CancelSignals& cancelSignals_;
+  std::uint64_t formsWritten_ = 0;
+};
+
+struct Split {
+  SplitResult result;
+  std::uint64_t formsWritten;
 };
 
 // Splits the batch with its progress on the console; a request to end stops
 // the split in order between blocks. However the split ends, the progress
 // line is ended.
-SplitResult SplitWithProgress(const std::string& argument, Services& services,
-                              const ProgressTiming& timing) {
+Split SplitWithProgress(const std::string& argument, Services& services,
+                        const ProgressTiming& timing) {
   ProgressLine progress(services.console, services.clock, timing);
   SplitWatch watch(progress, services.cancelSignals);
-  return SplitBatch(argument, services.files, watch);
+  SplitResult result = SplitBatch(argument, services.files, watch);
+  return {std::move(result), watch.FormsWritten()};
 }
 
 // Splits the batch into form files and a list file, then hands the list to
 // the host. The batch is held until the host has ended.
-RunEnd SplitAndHandOff(const std::string& argument, Services& services,
-                       const ProgressTiming& timing) {
+BatchEnd SplitAndHandOff(const std::string& argument, Services& services,
+                         const ProgressTiming& timing) {
   if (!HasXmlExtension(argument)) return SayNotXml(services.console);
-  SplitResult split = SplitWithProgress(argument, services, timing);
+  Split split = SplitWithProgress(argument, services, timing);
   // A request that arrived after the last block still keeps the host from
   // starting.
   StopIfRequested(services.cancelSignals);
   const HostRun run =
-      LaunchHost(split.listPath, services.console, services.registry, services.processes);
-  split.batch.Close();
-  return EndOfHandOff(run, services.cancelSignals);
-}
-
-RunEnd Run(const std::optional<std::string>& argument, Services& services,
-           const ProgressTiming& timing) {
-  const CaughtCancelSignals caught(services.cancelSignals);
-  if (!argument) return ShowUsage(services.console);
-  return SplitAndHandOff(*argument, services, timing);
+      LaunchHost(split.result.listPath, services.console, services.registry, services.processes);
+  split.result.batch.Close();
+  return EndOfHandOff(run, split.formsWritten, services.cancelSignals);
 }
 
 // Whatever was thrown, as the error it stops the run with.
@@ -112,7 +121,7 @@ RunError ErrorOf(const std::exception_ptr& failure) {
 // The report is for a script, which keeps it from standard output; the hint
 // after it is for the person at the console. A report or a hint that can't
 // be made or shown leaves the stop as it is.
-RunEnd StopWithReport(const std::exception_ptr& failure, Services& services) noexcept {
+BatchEnd StopWithReport(const std::exception_ptr& failure, Services& services) noexcept {
   try {
     const RunError error = ErrorOf(failure);
     const std::size_t lines =
@@ -124,26 +133,76 @@ RunEnd StopWithReport(const std::exception_ptr& failure, Services& services) noe
   return {Ending::kErrorStop, exit_status::kErrorStop};
 }
 
-RunEnd SayInterrupted(Console& console) noexcept {
+void WriteLines(Console& console, const std::vector<std::string>& lines) noexcept {
   try {
-    console.WriteLine(messages::kInterrupted);
+    for (const std::string& line : lines) console.WriteLine(line);
   } catch (...) {
   }
-  return {Ending::kInterrupted, std::nullopt};
+}
+
+// One batch, as a run given it alone. Files still open are written out and
+// closed while a failure unwinds to here, before the report is made. A
+// request to end is the caller's to act on; one that arrives while a failure
+// is reported ends the run after the report.
+BatchEnd RunBatch(const std::string& argument, Services& services, const ProgressTiming& timing) {
+  try {
+    return SplitAndHandOff(argument, services, timing);
+  } catch (const RunInterrupted&) {
+    throw;
+  } catch (...) {
+    const BatchEnd stopped = StopWithReport(std::current_exception(), services);
+    StopIfRequested(services.cancelSignals);
+    return stopped;
+  }
+}
+
+// Every batch given, in order, each waited for before the next starts. A
+// batch that is not an xml file or ends in an error stop leaves the others
+// to go on; a host that is not found, or a request to end, ends the run at
+// once, since every later batch would end the same way. With several
+// batches, each is named before its turn and the console gets a summary.
+RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
+                  const ProgressTiming& timing) {
+  const bool several = batches.size() > 1;
+  std::vector<BatchEnd> ends;
+  bool interrupted = false;
+  for (std::size_t i = 0; i < batches.size() && !interrupted; ++i) {
+    bool turnCame = false;
+    try {
+      // A request that came between two batches leaves the next untouched.
+      if (i > 0) StopIfRequested(services.cancelSignals);
+      turnCame = true;
+      if (several) services.console.WriteLine(TurnLine(i, batches.size(), batches[i]));
+      ends.push_back(RunBatch(batches[i], services, timing));
+      if (ends.back().ending == Ending::kHostNotFound) break;
+    } catch (const RunInterrupted&) {
+      WriteLines(services.console, {std::string(messages::kInterrupted)});
+      if (turnCame) ends.push_back({Ending::kInterrupted, std::nullopt});
+      interrupted = true;
+    }
+  }
+  if (several) WriteLines(services.console, SummaryLines(batches, ends));
+  return EndOfAll(ends, interrupted);
+}
+
+RunEnd Run(const std::vector<std::string>& batches, Services& services,
+           const ProgressTiming& timing) {
+  const CaughtCancelSignals caught(services.cancelSignals);
+  if (batches.empty()) return ShowUsage(services.console);
+  return RunBatches(batches, services, timing);
 }
 
 }  // namespace
 
-RunEnd RunDriver(const std::optional<std::string>& argument, Services& services,
+RunEnd RunDriver(const std::vector<std::string>& batches, Services& services,
                  const ProgressTiming& timing) {
-  // Files still open are written out and closed, and the requests to end
-  // released, while a failure unwinds to here, before the report is made.
+  // The requests to end are released before a failure to take them, or
+  // anything else that escapes the batches' own error stops, is reported.
   try {
-    return Run(argument, services, timing);
-  } catch (const RunInterrupted&) {
-    return SayInterrupted(services.console);
+    return Run(batches, services, timing);
   } catch (...) {
-    return StopWithReport(std::current_exception(), services);
+    const BatchEnd stopped = StopWithReport(std::current_exception(), services);
+    return {stopped.ending, stopped.status};
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/progress_line.h"
 #include "platform/cancel_signals.h"
@@ -46,12 +47,12 @@ struct RunEnd {
   std::optional<int> status;
 };
 
-// Shows the usage text without an argument, else splits the batch it names
-// and hands the parts to the host, showing the split's progress on the
-// console as `timing` says. Anything thrown, a failure or running out of
-// memory, ends in the error stop. The requests to end are caught for the
-// whole run and released before it ends, before any report is written.
-RunEnd RunDriver(const std::optional<std::string>& argument, Services& services,
+// Shows the usage text without an argument, else splits each batch named, in
+// order, and hands its parts to the host, showing the split's progress on
+// the console as `timing` says. Anything thrown while a batch is handled, a
+// failure or running out of memory, ends that batch in the error stop. The
+// requests to end are caught for the whole run and released before it ends.
+RunEnd RunDriver(const std::vector<std::string>& batches, Services& services,
                  const ProgressTiming& timing);
 
 }  // namespace formsplit

@@ -27,7 +27,7 @@ int ToolMain(int argc, char** argv) {
   }
   Services services{*lookup.console,     RealStandardOutput(), RealFileSystem(), RealRegistry(),
                     RealHostProcesses(), RealCancelSignals(),  RealClock()};
-  const RunEnd end = RunDriver(FirstArgument(argc, argv), services,
+  const RunEnd end = RunDriver(Arguments(argc, argv), services,
                                ProgressTimingFor(std::getenv("FORMSPLIT_PROGRESS_AFTER_MS")));
   if (end.ending == Ending::kInterrupted) EndAsCancelled();
   KeepWindowUntilRead(end.ending, RealExplorerStart(), *lookup.console);

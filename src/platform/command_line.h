@@ -1,15 +1,14 @@
-// The tool's one argument: the batch file's path.
+// The tool's arguments: the batch files' paths.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace formsplit {
 
-// The first argument the tool was given, if any; further ones are ignored.
-std::optional<std::string> FirstArgument(int argc, char** argv);
+// The arguments the tool was given, in order.
+std::vector<std::string> Arguments(int argc, char** argv);
 
 // Splits a Windows command line, without the program's own name, into
 // arguments: they are separated by runs of blanks and control characters

@@ -3,9 +3,8 @@
 
 namespace formsplit {
 
-std::optional<std::string> FirstArgument(int argc, char** argv) {
-  if (argc < 2) return std::nullopt;
-  return std::string(argv[1]);
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return {argv + (argc > 0 ? 1 : 0), argv + argc};
 }
 
 }  // namespace formsplit

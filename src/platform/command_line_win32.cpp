@@ -7,10 +7,8 @@
 
 namespace formsplit {
 
-std::optional<std::string> FirstArgument(int /*argc*/, char** /*argv*/) {
-  const std::vector<std::string> arguments = SplitArguments(SkipProgramName(GetCommandLineA()));
-  if (arguments.empty()) return std::nullopt;
-  return arguments.front();
+std::vector<std::string> Arguments(int /*argc*/, char** /*argv*/) {
+  return SplitArguments(SkipProgramName(GetCommandLineA()));
 }
 
 }  // namespace formsplit

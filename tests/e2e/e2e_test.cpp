@@ -661,6 +661,33 @@ TEST_P(EndToEnd, HostGetsTheListAndItsStatusComesBack) {
   }
 }
 
+// Every batch given is split and handed to the host in turn, each named
+// before its turn and all told of at the end; the first batch's run is not
+// the last word.
+TEST_P(EndToEnd, SeveralBatchesAreHandedOverInTurn) {
+  InstallHost();
+  WriteFile(folder_ / "a.xml", kWorkedExample);
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  host_.status = 3;
+  const ToolOutcome run = Run({Path("a.xml"), Path("b.xml")});
+  EXPECT_EQ(run.status, 3);
+  for (const char* stem : {"a", "b"}) {
+    const std::string name(stem);
+    EXPECT_EQ(ReadFile(folder_ / (name + ".Txt")),
+              Path(name + "0001.Xml") + "\r\n" + Path(name + "0002.Xml") + "\r\n");
+  }
+  // The host's record is the last run's.
+  EXPECT_EQ(HostRecord(), "arg -i@" + Path("b.Txt") + "\nfree " + Path("b0001.Xml") + "\nfree " +
+                              Path("b0002.Xml") + "\n");
+  EXPECT_NE(run.console.find("1/2: " + Path("a.xml") + "\n"), std::string::npos) << run.console;
+  EXPECT_NE(run.console.find("2/2: " + Path("b.xml") + "\n"), std::string::npos) << run.console;
+  const std::string summary =
+      "Összesítés:\n" + Path("a.xml") + ": 2 nyomtatvány, a Pelk 2006 program kilépési kódja 3.\n" +
+      Path("b.xml") + ": 2 nyomtatvány, a Pelk 2006 program kilépési kódja 3.\n";
+  ASSERT_GE(run.console.size(), summary.size());
+  EXPECT_EQ(run.console.substr(run.console.size() - summary.size()), summary);
+}
+
 // Spaces, quotes and '$' in the paths reach the host as they are: nothing
 // on the way interprets them.
 TEST_P(EndToEnd, PathsReachTheHostUnchanged) {

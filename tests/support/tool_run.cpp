@@ -12,10 +12,23 @@ void ToolRun::Run(const std::string& argument, const std::string& batch) {
 void ToolRun::Run(const std::optional<std::string>& argument) { RunThrough(files, argument); }
 
 void ToolRun::RunThrough(FileSystem& other, const std::optional<std::string>& argument) {
+  RunThrough(other, argument ? std::vector<std::string>{*argument} : std::vector<std::string>{});
+}
+
+void ToolRun::Run(const std::vector<std::string>& arguments) { RunThrough(files, arguments); }
+
+void ToolRun::RunThrough(FileSystem& other, const std::vector<std::string>& arguments) {
   Services services{console, output, other, registry, processes, cancelSignals, clock};
-  end = RunDriver(argument, services, timing);
+  end = RunDriver(arguments, services, timing);
   switch (end->ending) {
-    case Ending::kErrorStop: KeepErrorStop(); break;
+    // With several batches the console keeps every line as it came.
+    case Ending::kErrorStop:
+      if (arguments.size() == 1) {
+        KeepErrorStop();
+        break;
+      }
+      status = end->status;
+      break;
     case Ending::kInterrupted: interrupted = true; break;
     default: status = end->status; break;
   }

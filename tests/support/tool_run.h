@@ -40,6 +40,10 @@ struct ToolRun {
   // The same through `other` in place of `files`: a file system that wraps
   // them, say.
   void RunThrough(FileSystem& other, const std::optional<std::string>& argument);
+  // A run given several batches, stored in `files` beforehand; the console
+  // keeps every line, reports' hints included.
+  void Run(const std::vector<std::string>& arguments);
+  void RunThrough(FileSystem& other, const std::vector<std::string>& arguments);
 
   std::map<std::string, std::string> Written() const { return WrittenBesides(files, batchName_); }
 
