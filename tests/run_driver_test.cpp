@@ -86,7 +86,7 @@ TEST(RunDriver, HandsTheClosedListToTheHost) {
   };
   run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
   EXPECT_EQ(run.status, 7);
-  EXPECT_EQ(openWhileHostRan, std::set<std::string>{FileNames("in/all.xml").Batch()});
+  EXPECT_EQ(openWhileHostRan, std::set<std::string>{BatchName("in/all.xml")});
   EXPECT_FALSE(interruptionsCaughtWhileHostRan);
   ASSERT_EQ(run.processes.runs.size(), 1u);
   EXPECT_EQ(run.processes.runs[0].executable, "/prg/Pelk.Exe");
@@ -127,7 +127,7 @@ TEST(RunDriver, RequestToEndStopsTheRunBeforeTheHost) {
     EXPECT_TRUE(run.processes.runs.empty()) << checksBefore;
     EXPECT_EQ(run.console.lines, std::vector<std::string>{std::string(messages::kInterrupted)});
     EXPECT_TRUE(run.files.open.empty()) << checksBefore;
-    EXPECT_EQ(run.files.files.at(FileNames("b.xml").Batch()), batch);
+    EXPECT_EQ(run.files.files.at(BatchName("b.xml")), batch);
     std::map<std::string, std::string> formFiles = run.Written();
     const std::string list = formFiles.at("b.Txt");
     formFiles.erase("b.Txt");

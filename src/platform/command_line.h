@@ -9,6 +9,7 @@
 namespace formsplit {
 
 // The first argument the tool was given, if any; further ones are ignored.
+// On Windows it is in UTF-8, as every name the tool holds there.
 std::optional<std::string> FirstArgument(int argc, char** argv);
 
 // Splits a Windows command line, without the program's own name, into

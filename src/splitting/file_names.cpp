@@ -1,6 +1,7 @@
 #include "splitting/file_names.h"
 
 #include "platform/file_system.h"
+#include "platform/host_names.h"
 #include "splitting/ascii_case.h"
 
 namespace formsplit {
@@ -9,6 +10,10 @@ namespace {
 constexpr std::string_view kExtension = ".XML";
 constexpr std::size_t kMinimumDigits = 4;
 
+std::string_view Stem(std::string_view argument) {
+  return argument.substr(0, argument.size() - kExtension.size());
+}
+
 }  // namespace
 
 bool HasXmlExtension(std::string_view argument) {
@@ -16,19 +21,17 @@ bool HasXmlExtension(std::string_view argument) {
          StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
 }
 
-FileNames::FileNames(std::string_view argument)
-    : argument_(argument), stem_(argument.substr(0, argument.size() - kExtension.size())) {}
-
-std::string FileNames::Batch() const {
-  return NamesCompareWithoutCase() ? stem_ + ".Xml" : argument_;
+std::string BatchName(std::string_view argument) {
+  return NamesCompareWithoutCase() ? std::string(Stem(argument)) + ".Xml" : std::string(argument);
 }
 
-std::string FileNames::List() const { return stem_ + ".Txt"; }
+FileNames::FileNames(std::string_view argument)
+    : stem_(Stem(argument)), hostStem_(HostNameOfNewFile(stem_)) {}
 
-std::string FileNames::Form(std::uint64_t number) const {
+std::string FileNames::FormSuffix(std::uint64_t number) {
   std::string digits = std::to_string(number);
   if (digits.size() < kMinimumDigits) digits.insert(0, kMinimumDigits - digits.size(), '0');
-  return stem_ + digits + ".Xml";
+  return digits + ".Xml";
 }
 
 }  // namespace formsplit

@@ -218,9 +218,8 @@ void LineRouter::PassLine(std::string_view line) {
 
 void LineRouter::OpenForm(std::string_view piece) {
   CloseFormFile();
-  const std::string name = names_.Form(++formCounter_);
-  form_.emplace(files_.CreateForWriting(name));
-  list_.WriteLine(name);
+  form_.emplace(files_.CreateForWriting(names_.Form(++formCounter_)));
+  list_.WriteLine(names_.HostForm(formCounter_));
   for (std::size_t i = 0; i < headerCount_; ++i) form_->WriteLine(header_[i]);
   form_->WriteLine(piece);
 }
