@@ -154,10 +154,9 @@ TEST(FailureHint, NameTheHostCantBeGivenSaysWhichCharacter) {
   error.Context().fileName = "C:\\u\\kőteg.xml";
   error.Context().KeepText("ő");
   EXPECT_EQ(Utf8Hint(error),
-            (Lines{"A(z) C:\\u\\kőteg.xml nevében álló \"ő\" karaktert ez a Windows nem tudja "
-                   "átadni",
-                   "a Pelk 2006 programnak. Nevezze át a fájlt vagy a mappát, amelynek",
-                   "a nevében áll, majd indítsa újra a darabolást."}));
+            (Lines{"A(z) C:\\u\\kőteg.xml nevében álló \"ő\" karaktert ez a Windows",
+                   "nem tudja átadni a Pelk 2006 programnak. Nevezze át a fájlt vagy a mappát,",
+                   "amelynek a nevében áll, majd indítsa újra a darabolást."}));
 }
 
 TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {

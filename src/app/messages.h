@@ -132,13 +132,13 @@ constexpr Text kHeaderTooLong =
 
 // Windows can't give the host a name of the batch's files: its ANSI code
 // page lacks a character of it, and the folder has no short name without it.
-// A(z) {file} nevében álló {text} karaktert ez a Windows nem tudja átadni
-// a Pelk 2006 programnak. Nevezze át a fájlt vagy a mappát, amelynek
-// a nevében áll, majd indítsa újra a darabolást.
+// A(z) {file} nevében álló {text} karaktert ez a Windows
+// nem tudja átadni a Pelk 2006 programnak. Nevezze át a fájlt vagy a mappát,
+// amelynek a nevében áll, majd indítsa újra a darabolást.
 constexpr std::array<Text, 3> kNameHostCantRead{
-    "A(z) {file} nev\202ben \240ll\242 {text} karaktert ez a Windows nem tudja \240tadni",
-    "a Pelk 2006 programnak. Nevezze \240t a f\240jlt vagy a mapp\240t, amelynek",
-    "a nev\202ben \240ll, majd ind\241tsa \243jra a darabol\240st.",
+    "A(z) {file} nev\202ben \240ll\242 {text} karaktert ez a Windows",
+    "nem tudja \240tadni a Pelk 2006 programnak. Nevezze \240t a f\240jlt vagy a mapp\240t,",
+    "amelynek a nev\202ben \240ll, majd ind\241tsa \243jra a darabol\240st.",
 };
 
 // Another program holds the file.

@@ -948,7 +948,7 @@ TEST_P(WindowsEndToEnd, TheBatchNamedIsTheBatchCut) {
       case Outcome::kStopped: {
         EXPECT_EQ(run.status, 217);
         EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid filename", 257));
-        // The console wraps the hint's long first line.
+        // A long name wraps the first line of the hint on the console.
         std::string hint = run.console;
         std::erase(hint, '\n');
         for (const std::string& fact : {" " + tool + ".xml nevében", "\"" + o + "\" karaktert",
