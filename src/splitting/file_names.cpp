@@ -1,5 +1,9 @@
 #include "splitting/file_names.h"
 
+#include <array>
+#include <charconv>
+#include <limits>
+
 #include "platform/file_system.h"
 #include "platform/host_names.h"
 #include "splitting/ascii_case.h"
@@ -28,10 +32,16 @@ std::string BatchName(std::string_view argument) {
 FileNames::FileNames(std::string_view argument)
     : stem_(Stem(argument)), hostStem_(HostNameOfNewFile(stem_)) {}
 
-std::string FileNames::FormSuffix(std::uint64_t number) {
-  std::string digits = std::to_string(number);
-  if (digits.size() < kMinimumDigits) digits.insert(0, kMinimumDigits - digits.size(), '0');
-  return digits + ".Xml";
+std::string FileNames::FormOf(const std::string& stem, std::uint64_t number) {
+  constexpr std::string_view kSuffix = ".Xml";
+  std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits{};
+  const std::size_t count = static_cast<std::size_t>(
+      std::to_chars(digits.begin(), digits.end(), number).ptr - digits.data());
+  const std::size_t zeros = count < kMinimumDigits ? kMinimumDigits - count : 0;
+  std::string name;
+  name.reserve(stem.size() + zeros + count + kSuffix.size());
+  name.append(stem).append(zeros, '0').append(digits.data(), count).append(kSuffix);
+  return name;
 }
 
 }  // namespace formsplit

@@ -31,12 +31,16 @@ class FileNames {
   std::string HostList() const { return hostStem_ + kListSuffix; }
   // Form file number `number` (from 1): the stem, the number zero-filled to
   // at least four digits, and ".Xml".
-  std::string Form(std::uint64_t number) const { return stem_ + FormSuffix(number); }
-  std::string HostForm(std::uint64_t number) const { return hostStem_ + FormSuffix(number); }
+  std::string Form(std::uint64_t number) const { return FormOf(stem_, number); }
+  std::string HostForm(std::uint64_t number) const { return FormOf(hostStem_, number); }
+  // Whether the host reads the names as they are written, as it mostly
+  // does: then a form's name need not be made twice.
+  bool HostReadsAsWritten() const { return hostStem_ == stem_; }
 
  private:
   static constexpr char kListSuffix[] = ".Txt";
-  static std::string FormSuffix(std::uint64_t number);
+  // Made once a form: in one allocation.
+  static std::string FormOf(const std::string& stem, std::uint64_t number);
 
   std::string stem_;
   std::string hostStem_;

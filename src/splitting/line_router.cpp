@@ -218,8 +218,13 @@ void LineRouter::PassLine(std::string_view line) {
 
 void LineRouter::OpenForm(std::string_view piece) {
   CloseFormFile();
-  form_.emplace(files_.CreateForWriting(names_.Form(++formCounter_)));
-  list_.WriteLine(names_.HostForm(formCounter_));
+  const std::string name = names_.Form(++formCounter_);
+  form_.emplace(files_.CreateForWriting(name));
+  if (names_.HostReadsAsWritten()) {
+    list_.WriteLine(name);
+  } else {
+    list_.WriteLine(names_.HostForm(formCounter_));
+  }
   for (std::size_t i = 0; i < headerCount_; ++i) form_->WriteLine(header_[i]);
   form_->WriteLine(piece);
 }
