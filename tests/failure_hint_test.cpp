@@ -147,6 +147,18 @@ TEST(FailureHint, MissingBatchOrFolder) {
   EXPECT_EQ(Utf8Hint(noFolder), Lines{"A(z) nincs/b.Xml fájl mappája nem található."});
 }
 
+// The name and the character as the person wrote them, not as the ANSI code
+// page would have them.
+TEST(FailureHint, NameTheHostCantBeGivenSaysWhichCharacter) {
+  RunError error = io_error::Failure(io_error::kInvalidFilename, FailureCause::kNameHostCantRead);
+  error.Context().fileName = "C:\\u\\kőteg.xml";
+  error.Context().KeepText("ő");
+  EXPECT_EQ(Utf8Hint(error),
+            (Lines{"A(z) C:\\u\\kőteg.xml nevében álló \"ő\" karaktert ez a Windows",
+                   "nem tudja átadni a Pelk 2006 programnak. Nevezze át a fájlt vagy a mappát,",
+                   "amelynek a nevében áll, majd indítsa újra a darabolást."}));
+}
+
 TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
   ToolRun run;
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = std::nullopt;

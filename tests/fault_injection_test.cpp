@@ -113,7 +113,7 @@ struct Sample {
   std::string argument;
   std::vector<std::string> lines;
 
-  std::string BatchName() const { return FileNames(argument).Batch(); }
+  std::string BatchName() const { return formsplit::BatchName(argument); }
   std::string ListName() const { return FileNames(argument).List(); }
 };
 

@@ -24,9 +24,8 @@ TEST(FileNames, FormNamesHaveAtLeastFourDigitsAndNeverWrap) {
 // Where names compare without case, the extension's case is the tool's own;
 // elsewhere only the argument as given names the file.
 TEST(FileNames, BatchIsTheArgumentsOwnFile) {
-  EXPECT_EQ(FileNames("in/Forms.XmL").Batch(),
-            NamesCompareWithoutCase() ? "in/Forms.Xml" : "in/Forms.XmL");
-  EXPECT_EQ(FileNames("in/forms.Xml").Batch(), "in/forms.Xml");
+  EXPECT_EQ(BatchName("in/Forms.XmL"), NamesCompareWithoutCase() ? "in/Forms.Xml" : "in/Forms.XmL");
+  EXPECT_EQ(BatchName("in/forms.Xml"), "in/forms.Xml");
 }
 
 }  // namespace

@@ -8,9 +8,9 @@ namespace formsplit {
 namespace {
 
 TEST(LongPath, OnlyNamesThatReachMaxPathNeedTheLongForm) {
-  EXPECT_FALSE(NeedsLongForm(std::string(259, 'a')));
-  EXPECT_TRUE(NeedsLongForm(std::string(260, 'a')));
-  EXPECT_TRUE(NeedsLongForm(std::string(400, 'a')));
+  EXPECT_FALSE(NeedsLongForm(std::wstring(259, L'a')));
+  EXPECT_TRUE(NeedsLongForm(std::wstring(260, L'a')));
+  EXPECT_TRUE(NeedsLongForm(std::wstring(400, L'a')));
 }
 
 TEST(LongPath, DrivesSharesAndNamesAlreadyInTheForm) {

@@ -93,7 +93,7 @@ TEST(RunDriver, HandsTheClosedListToTheHost) {
   };
   run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
   EXPECT_EQ(run.status, 7);
-  EXPECT_EQ(openWhileHostRan, std::set<std::string>{FileNames("in/all.xml").Batch()});
+  EXPECT_EQ(openWhileHostRan, std::set<std::string>{BatchName("in/all.xml")});
   EXPECT_TRUE(requestsCaughtWhileHostRan);
   EXPECT_FALSE(run.cancelSignals.caught);
   ASSERT_EQ(run.processes.runs.size(), 1u);
@@ -135,7 +135,7 @@ TEST(RunDriver, RequestToEndStopsTheRunBeforeTheHost) {
     EXPECT_TRUE(run.processes.runs.empty()) << checksBefore;
     EXPECT_EQ(run.console.lines, std::vector<std::string>{std::string(messages::kInterrupted)});
     EXPECT_TRUE(run.files.open.empty()) << checksBefore;
-    EXPECT_EQ(run.files.files.at(FileNames("b.xml").Batch()), batch);
+    EXPECT_EQ(run.files.files.at(BatchName("b.xml")), batch);
     std::map<std::string, std::string> formFiles = run.Written();
     const std::string list = formFiles.at("b.Txt");
     formFiles.erase("b.Txt");

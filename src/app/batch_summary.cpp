@@ -27,7 +27,7 @@ bool HostRan(Ending ending) { return ending == Ending::kHostEnded; }
 
 std::string TurnLine(std::size_t index, std::size_t count, const std::string& batch) {
   return messages::batches::kTurn.Fill(
-      {std::to_string(index + 1), std::to_string(count), Cp852FromFileName(batch), "", ""});
+      {std::to_string(index + 1), std::to_string(count), Cp852FromUtf8(batch), "", ""});
 }
 
 std::vector<std::string> SummaryLines(const std::vector<std::string>& batches,
@@ -36,7 +36,7 @@ std::vector<std::string> SummaryLines(const std::vector<std::string>& batches,
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const Text& text = i < ends.size() ? SummaryOf(ends[i].ending) : messages::batches::kNotStarted;
     const bool ended = i < ends.size();
-    lines.push_back(text.Fill({"", "", Cp852FromFileName(batches[i]),
+    lines.push_back(text.Fill({"", "", Cp852FromUtf8(batches[i]),
                                ended ? std::to_string(ends[i].forms) : "",
                                ended && ends[i].status ? std::to_string(*ends[i].status) : ""}));
   }

@@ -20,7 +20,7 @@ std::string Printable(std::string_view bytes) {
   return shown;
 }
 
-std::string ShownName(std::string_view name) { return Printable(Cp852FromFileName(name)); }
+std::string ShownName(std::string_view name) { return Printable(Cp852FromUtf8(name)); }
 
 // The text in quotation marks, which show blanks at its ends; a text cut
 // short is followed by an ellipsis. Its bytes are shown as they stand in the
@@ -41,6 +41,13 @@ Slots SlotsFor(const FailureContext& context) {
           .number = context.ioErrorNumber ? std::to_string(*context.ioErrorNumber) : "",
           .key = Printable(context.registryKey),
           .value = Printable(context.registryValue)};
+}
+
+// For a hint about a character of a name: {text} is that character as the
+// console shows it.
+Slots ForCharacter(Slots slots, const FailureContext& context) {
+  slots.text = '"' + ShownName(context.text) + '"';
+  return slots;
 }
 
 // For a hint about a line of the batch: {file} is then the batch, not the
@@ -96,6 +103,8 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
     case FailureCause::kFormAfterRootEnd:
       return {Fill(kFormAfterRootEnd, ForBatch(slots, context))};
     case FailureCause::kHeaderTooLong: return {Fill(kHeaderTooLong, ForBatch(slots, context))};
+    case FailureCause::kNameHostCantRead:
+      return Fill(kNameHostCantRead, ForCharacter(slots, context));
     case FailureCause::kRegistryValueNotAString: return Fill(kRegistryValueNotAString, slots);
     case FailureCause::kRegistryValueUnreadable: return Fill(kRegistryValueUnreadable, slots);
     default: break;

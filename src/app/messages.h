@@ -130,6 +130,17 @@ constexpr Text kFormAfterRootEnd =
 constexpr Text kHeaderTooLong =
     "A(z) {file} f\240jlban az els\213 nyomtatv\240ny el\213tti sz\224veg t\243l hossz\243.";
 
+// Windows can't give the host a name of the batch's files: its ANSI code
+// page lacks a character of it, and the folder has no short name without it.
+// A(z) {file} nevében álló {text} karaktert ez a Windows
+// nem tudja átadni a Pelk 2006 programnak. Nevezze át a fájlt vagy a mappát,
+// amelynek a nevében áll, majd indítsa újra a darabolást.
+constexpr std::array<Text, 3> kNameHostCantRead{
+    "A(z) {file} nev\202ben \240ll\242 {text} karaktert ez a Windows",
+    "nem tudja \240tadni a Pelk 2006 programnak. Nevezze \240t a f\240jlt vagy a mapp\240t,",
+    "amelynek a nev\202ben \240ll, majd ind\241tsa \243jra a darabol\240st.",
+};
+
 // Another program holds the file.
 // A(z) {file} fájlt egy másik program használja, ezért nem nyitható meg.
 constexpr Text kHeldByAnotherProgram =

@@ -7,7 +7,8 @@
 
 namespace formsplit {
 
-// The arguments the tool was given, in order.
+// The arguments the tool was given, in order. On Windows they are in UTF-8,
+// as every name the tool holds there.
 std::vector<std::string> Arguments(int argc, char** argv);
 
 // Splits a Windows command line, without the program's own name, into

@@ -16,11 +16,8 @@ std::string Utf8FromCp852(std::string_view cp852Text);
 char Cp852FromUnicode(char32_t c);
 
 // UTF-8 text in code page 852: a character the code page lacks, and each
-// byte that is not part of a well-formed character, becomes '?'.
+// byte that is not part of a well-formed character, becomes '?'. File names
+// are held in UTF-8 on every platform, so this is how the console shows one.
 std::string Cp852FromUtf8(std::string_view utf8Text);
-
-// A file name as the platform's file calls take it, as code page 852 text
-// for the console; a character the code page lacks becomes '?'.
-std::string Cp852FromFileName(std::string_view name);
 
 }  // namespace formsplit

@@ -17,6 +17,7 @@ class HostProcesses {
 
   // Starts the host with the group-import switch on the list file, waits for
   // it to end and gives its exit code; nothing when it could not be started.
+  // `listPath` is the list's name as the host reads it (HostNameOfNewFile).
   // The host gets the arguments that the command line of
   // HostCommandLine(executable, listPath) stands for.
   virtual std::optional<std::uint32_t> RunAndWait(const std::string& executable,

@@ -8,6 +8,7 @@
 #include "platform/win32/cancel_waits.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/long_path_calls.h"
+#include "platform/win32/wide_text.h"
 
 namespace formsplit {
 namespace {
@@ -35,15 +36,18 @@ class Win32HostProcesses final : public HostProcesses {
   }
 
   // The host reads its own command line, so the line is handed over as one
-  // string; CreateProcessA wants it writable.
+  // string, in UTF-16, which names the executable whatever its folder holds;
+  // CreateProcessW wants it writable. The list's name is in the host's code
+  // page, which writes each of its characters (HostNameOfNewFile), so the
+  // host's ANSI form of the line gives it back as the list file has it.
   std::optional<std::uint32_t> RunAndWait(const std::string& executable,
                                           const std::string& listPath) override {
-    std::string commandLine = HostCommandLine(executable, listPath);
-    STARTUPINFOA startup{};
+    std::wstring commandLine = WideFromUtf8(HostCommandLine(executable, Utf8FromAnsi(listPath)));
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     const HostWorks hostWorks;
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &started)) {
       return std::nullopt;
     }

@@ -2,7 +2,7 @@
 
 namespace formsplit {
 
-bool NeedsLongForm(std::string_view name) { return name.size() >= kMaxPath; }
+bool NeedsLongForm(std::wstring_view name) { return name.size() >= kMaxPath; }
 
 std::wstring LongForm(std::wstring_view fullPath) {
   if (fullPath.starts_with(LR"(\\?\)") || fullPath.starts_with(LR"(\\.\)")) {

@@ -1,7 +1,7 @@
-// Names of any length on Windows. The ANSI file calls take a name only while
-// it is shorter than MAX_PATH; a longer one must be a full path in the
-// extended-length form \\?\C:\... (\\?\UNC\server\share\... for a network
-// share), handed to the wide calls. That form is taken literally: it keeps
+// Names of any length on Windows. The file calls take a name as it stands
+// only while it is shorter than MAX_PATH; a longer one must be a full path in
+// the extended-length form \\?\C:\... (\\?\UNC\server\share\... for a
+// network share). That form is taken literally: it keeps
 // trailing dots and blanks and does not resolve "." or "..", which is why the
 // full path is made first and why shorter names stay as they are.
 #pragma once
@@ -12,11 +12,11 @@
 
 namespace formsplit {
 
-// MAX_PATH: the ANSI calls' limit, the closing zero included.
+// MAX_PATH: the limit of a name as it stands, the closing zero included.
 inline constexpr std::size_t kMaxPath = 260;
 
-// Whether a name is too long for the ANSI calls.
-bool NeedsLongForm(std::string_view name);
+// Whether a name, in UTF-16, is too long to stand as it is.
+bool NeedsLongForm(std::wstring_view name);
 
 // The extended-length form of a full path; a name already in that form, or a
 // device name (\\.\...), is given back unchanged.

@@ -23,6 +23,7 @@ enum class FailureCause {
   kRootTagInsideForm,        // a root start or end tag while a form is open
   kFormAfterRootEnd,         // a form start tag after the root end tag
   kHeaderTooLong,            // the text before the first form passed its limit
+  kNameHostCantRead,         // the host can't be given a name: its code page lacks a character
   kRegistryValueNotAString,  // missing, or of another type
   kRegistryValueUnreadable,
 };

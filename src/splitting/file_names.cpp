@@ -1,6 +1,11 @@
 #include "splitting/file_names.h"
 
+#include <array>
+#include <charconv>
+#include <limits>
+
 #include "platform/file_system.h"
+#include "platform/host_names.h"
 #include "splitting/ascii_case.h"
 
 namespace formsplit {
@@ -9,6 +14,10 @@ namespace {
 constexpr std::string_view kExtension = ".XML";
 constexpr std::size_t kMinimumDigits = 4;
 
+std::string_view Stem(std::string_view argument) {
+  return argument.substr(0, argument.size() - kExtension.size());
+}
+
 }  // namespace
 
 bool HasXmlExtension(std::string_view argument) {
@@ -16,19 +25,23 @@ bool HasXmlExtension(std::string_view argument) {
          StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
 }
 
-FileNames::FileNames(std::string_view argument)
-    : argument_(argument), stem_(argument.substr(0, argument.size() - kExtension.size())) {}
-
-std::string FileNames::Batch() const {
-  return NamesCompareWithoutCase() ? stem_ + ".Xml" : argument_;
+std::string BatchName(std::string_view argument) {
+  return NamesCompareWithoutCase() ? std::string(Stem(argument)) + ".Xml" : std::string(argument);
 }
 
-std::string FileNames::List() const { return stem_ + ".Txt"; }
+FileNames::FileNames(std::string_view argument)
+    : stem_(Stem(argument)), hostStem_(HostNameOfNewFile(stem_)) {}
 
-std::string FileNames::Form(std::uint64_t number) const {
-  std::string digits = std::to_string(number);
-  if (digits.size() < kMinimumDigits) digits.insert(0, kMinimumDigits - digits.size(), '0');
-  return stem_ + digits + ".Xml";
+std::string FileNames::FormOf(const std::string& stem, std::uint64_t number) {
+  constexpr std::string_view kSuffix = ".Xml";
+  std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits{};
+  const std::size_t count = static_cast<std::size_t>(
+      std::to_chars(digits.begin(), digits.end(), number).ptr - digits.data());
+  const std::size_t zeros = count < kMinimumDigits ? kMinimumDigits - count : 0;
+  std::string name;
+  name.reserve(stem.size() + zeros + count + kSuffix.size());
+  name.append(stem).append(zeros, '0').append(digits.data(), count).append(kSuffix);
+  return name;
 }
 
 }  // namespace formsplit

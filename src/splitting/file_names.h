@@ -11,26 +11,39 @@ namespace formsplit {
 // Whether the argument ends in ".xml", in any case: only such a name is split.
 bool HasXmlExtension(std::string_view argument);
 
-// The stem is the argument without its ".xml"; the list and the forms are
-// named from it.
+// The name the batch named by `argument` (with the ".xml" extension) is
+// opened under. Where names compare without regard to case it is the stem
+// (the argument without its ".xml") with ".Xml", the argument's own file
+// whatever case its extension was given in; elsewhere it is the argument.
+std::string BatchName(std::string_view argument);
+
+// The names of the files a split writes, made from the stem, and how the
+// host reads them (HostNameOfNewFile): where they differ, the list gives the
+// host its own.
 class FileNames {
  public:
-  // `argument` has the ".xml" extension (HasXmlExtension).
+  // `argument` has the ".xml" extension (HasXmlExtension). A stem the host
+  // can't be given raises a RunError, before any file is written.
   explicit FileNames(std::string_view argument);
 
-  // The name the batch is opened under. Where names compare without regard to
-  // case it is the stem with ".Xml", the argument's own file whatever case
-  // its extension was given in; elsewhere it is the argument.
-  std::string Batch() const;
   // The list file: the stem with ".Txt".
-  std::string List() const;
+  std::string List() const { return stem_ + kListSuffix; }
+  std::string HostList() const { return hostStem_ + kListSuffix; }
   // Form file number `number` (from 1): the stem, the number zero-filled to
   // at least four digits, and ".Xml".
-  std::string Form(std::uint64_t number) const;
+  std::string Form(std::uint64_t number) const { return FormOf(stem_, number); }
+  std::string HostForm(std::uint64_t number) const { return FormOf(hostStem_, number); }
+  // Whether the host reads the names as they are written, as it mostly
+  // does: then a form's name need not be made twice.
+  bool HostReadsAsWritten() const { return hostStem_ == stem_; }
 
  private:
-  std::string argument_;
+  static constexpr char kListSuffix[] = ".Txt";
+  // Made once a form: in one allocation.
+  static std::string FormOf(const std::string& stem, std::uint64_t number);
+
   std::string stem_;
+  std::string hostStem_;
 };
 
 }  // namespace formsplit

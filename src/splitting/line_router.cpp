@@ -220,7 +220,11 @@ void LineRouter::OpenForm(std::string_view piece) {
   CloseFormFile();
   const std::string name = names_.Form(++formCounter_);
   form_.emplace(files_.CreateForWriting(name));
-  list_.WriteLine(name);
+  if (names_.HostReadsAsWritten()) {
+    list_.WriteLine(name);
+  } else {
+    list_.WriteLine(names_.HostForm(formCounter_));
+  }
   for (std::size_t i = 0; i < headerCount_; ++i) form_->WriteLine(header_[i]);
   form_->WriteLine(piece);
 }

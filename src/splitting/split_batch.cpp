@@ -78,19 +78,30 @@ void RouteBatch(LineReader& batch, const std::string& batchName, LineWriter& lis
   report.Finished(batch, router);
 }
 
+// The names of the files the split writes; names the host can't be given
+// stop the split, naming the batch as the person gave it.
+FileNames NamesTheHostCanRead(const std::string& argument) {
+  try {
+    return FileNames(argument);
+  } catch (RunError& error) {
+    error.Context().fileName = argument;
+    throw;
+  }
+}
+
 }  // namespace
 
 SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
-  const FileNames names(argument);
-  std::string listPath = names.List();
   NamedFiles named(files);
-  const std::string batchName = names.Batch();
+  const std::string batchName = BatchName(argument);
   std::unique_ptr<File> file = named.OpenForReading(batchName);
+  // A batch that is not there says so before its names are looked at.
+  const FileNames names = NamesTheHostCanRead(argument);
   ProgressReport report(observer, file->Size());
   LineReader batch(std::move(file));
-  LineWriter list(named.CreateForWriting(listPath));
+  LineWriter list(named.CreateForWriting(names.List()));
   RouteBatch(batch, batchName, list, names, named, report);
-  return {std::move(listPath), HeldBatch(batch.ReleaseFile())};
+  return {names.HostList(), HeldBatch(batch.ReleaseFile())};
 }
 
 }  // namespace formsplit

@@ -48,9 +48,9 @@ class HeldBatch {
   std::unique_ptr<File> file_;
 };
 
-// What a split leaves behind: the list to hand over, and the batch, still
-// held, so that no second run can split it again over the files of this one
-// while a host works on them.
+// What a split leaves behind: the list to hand over, named as the host reads
+// it (FileNames::HostList), and the batch, still held, so that no second run
+// can split it again over the files of this one while a host works on them.
 struct SplitResult {
   std::string listPath;
   HeldBatch batch;
@@ -58,9 +58,10 @@ struct SplitResult {
 
 // Splits the batch that `argument` names (it has the ".xml" extension) into
 // form files and a list file that names them in order, named as FileNames
-// says. A failed file operation raises a RunError; what was split by
-// then is on disk, and a failure while a line was being routed names that
-// line of the batch. `observer` hears how far the split has come.
+// says. A failed file operation raises a RunError, and so do names the host
+// can't be given, before anything is written; what was split by then is on
+// disk, and a failure while a line was being routed names that line of the
+// batch. `observer` hears how far the split has come.
 SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer);
 
 }  // namespace formsplit

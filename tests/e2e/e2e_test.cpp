@@ -914,6 +914,105 @@ TEST_P(WindowsEndToEnd, HostCommandLineAndStatus) {
             "\"" + setupPath + "Pelk.Exe\"  -i@\"" + Path("my forms.Txt") + "\"");
 }
 
+// Wine takes its ANSI code page from the locale: 1252, which has no 'ő',
+// from C.UTF-8, and 1250, which has it, from a Hungarian locale made for the
+// test in `folder`.
+std::map<std::string, std::string> WesternEuropeanLocale() { return {{"LC_ALL", "C.UTF-8"}}; }
+
+std::map<std::string, std::string> HungarianLocale(const std::string& folder) {
+  const ProgramRun made =
+      RunProgram({"/usr/bin/localedef", "-i", "hu_HU", "-f", "UTF-8", folder + "/hu_HU.UTF-8"}, {},
+                 folder, Output::kNoTerminal);
+  EXPECT_EQ(made.status, 0) << "localedef (package locales): " << made.standardError;
+  return {{"LC_ALL", "hu_HU.UTF-8"}, {"LOCPATH", folder}};
+}
+
+// The batch named is the batch cut, whatever the ANSI code page lacks. The
+// host reads each name in that code page: exactly, or with the folder in its
+// short form; where neither will do, the run stops before anything is cut,
+// and never goes on with a look-alike such as "koteg.xml".
+TEST_P(WindowsEndToEnd, TheBatchNamedIsTheBatchCut) {
+  const std::string o = "ő";
+  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
+  const std::string lookAlike = "<nyomtatvany>\r\nkoteg\r\n</nyomtatvany>\r\n";
+  const std::string setupPath = runner_->InstallTestHost(folder_.Path());
+  runner_->SetSetupPath(setupPath);
+  host_.commandLineFile = folder_ / "host-command-line";
+  enum class Outcome { kStopped, kExactName, kShortFolder };
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> locale;
+    std::string stem;  // of the batch, in the run's folder
+    bool lookAlikeBeside;
+    Outcome outcome;
+  } cases[] = {
+      {"1252, a look-alike beside", WesternEuropeanLocale(), "k" + o + "teg", true,
+       Outcome::kStopped},
+      {"1252, alone", WesternEuropeanLocale(), "k" + o + "teg", false, Outcome::kStopped},
+      {"1252, in a folder named with it", WesternEuropeanLocale(), "k" + o + "teg/all", false,
+       Outcome::kShortFolder},
+      {"1250, a look-alike beside", HungarianLocale(folder_.Path()), "k" + o + "teg", true,
+       Outcome::kExactName},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder / ("k" + o + "teg"));
+    WriteFile(folder / (c.stem + ".xml"), batch);
+    if (c.lookAlikeBeside) WriteFile(folder / "koteg.xml", lookAlike);
+    std::filesystem::remove(host_.recordFile);
+    runner_->toolEnvironment = c.locale;
+    const std::string tool = runner_->ToolPath(folder / c.stem);
+
+    const ToolOutcome run = runner_->Run({tool + ".xml"}, folder.Path(), Output::kFile, host_, {});
+
+    if (c.lookAlikeBeside) {
+      EXPECT_EQ(ReadFile(folder / "koteg.xml"), lookAlike);
+    }
+    EXPECT_FALSE(FileExists(folder / "koteg.Txt") || FileExists(folder / "koteg0001.Xml"));
+    const std::string record = HostRecord();
+    switch (c.outcome) {
+      case Outcome::kStopped: {
+        EXPECT_EQ(run.status, 217);
+        EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid filename", 257));
+        // A long name wraps the first line of the hint on the console.
+        std::string hint = run.console;
+        std::erase(hint, '\n');
+        for (const std::string& fact : {" " + tool + ".xml nevében", "\"" + o + "\" karaktert",
+                                        std::string("nem tudja átadni")}) {
+          EXPECT_NE(hint.find(fact), std::string::npos) << fact << " is not in:\n" << run.console;
+        }
+        EXPECT_FALSE(FileExists(folder / (c.stem + ".Txt"))) << "nothing is cut";
+        EXPECT_EQ(record, "") << "the host is not started";
+        break;
+      }
+      case Outcome::kExactName: {
+        EXPECT_EQ(run.status, 0) << run.report;
+        // Code page 1250 writes 'ő' as F5.
+        std::string inCodePage = tool;
+        inCodePage.replace(inCodePage.find(o), o.size(), "\xF5");
+        EXPECT_EQ(ReadFile(host_.commandLineFile),
+                  "\"" + setupPath + "Pelk.Exe\"  -i@\"" + inCodePage + ".Txt\"");
+        EXPECT_EQ(record, "arg -i@" + tool + ".Txt\nfree " + tool + "0001.Xml\n");
+        break;
+      }
+      case Outcome::kShortFolder: {
+        EXPECT_EQ(run.status, 0) << run.report;
+        // A short form names the same folder: the host finds the form there.
+        std::smatch names;
+        ASSERT_TRUE(std::regex_match(record, names,
+                                     std::regex("arg -i@([ -~]+)\\\\all\\.Txt\nfree (.*)\n")))
+            << record;
+        EXPECT_EQ(names[2].str(), names[1].str() + "\\all0001.Xml");
+        break;
+      }
+    }
+    if (c.outcome != Outcome::kStopped) {
+      EXPECT_EQ(ReadFile(folder / (c.stem + "0001.Xml")), batch + "</nyomtatvanyok>\r\n");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, WindowsEndToEnd, ::testing::Values("windows"), PlatformName);
 
 }  // namespace

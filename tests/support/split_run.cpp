@@ -8,7 +8,7 @@ namespace formsplit::testing {
 
 std::string StoreBatch(MemoryFileSystem& files, const std::string& argument,
                        const std::string& batch) {
-  std::string name = FileNames(argument).Batch();
+  std::string name = BatchName(argument);
   files.files[name] = batch;
   return name;
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/cp852.h"
 #include "platform/standard_output.h"
 #include "support/scratch_folder.h"
 
@@ -176,15 +175,6 @@ TEST_F(Win32Console, RedirectedStandardOutputLeavesMessagesOnTheConsole) {
 
 TEST_F(Win32Console, ConsoleAsStandardOutputIsACharacterDevice) {
   EXPECT_TRUE(RealStandardOutput().IsCharacterDevice());
-}
-
-// File names come in the ANSI code page; the console shows code page 852.
-TEST(Win32FileNames, ShownInCodePage852) {
-  // Both code pages of Central and of Western Europe have these letters at
-  // these bytes.
-  if (GetACP() != 1250 && GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
-  EXPECT_EQ(Cp852FromFileName("C:\\sz\xE1ml\xE1k\\\xC9v.xml"), "C:\\sz\240ml\240k\\\220v.xml");
-  EXPECT_EQ(Cp852FromFileName("\x80.xml"), "?.xml") << "the euro sign";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // in ../e2e it writes to the file named by FORMSPLIT_TEST_RECORD each argument
 // after its own name, one per line, then for every file named in the list
 // file whether it could be taken for exclusive use ("free"), is held by
-// another program ("held") or is not there ("missing"). Its raw command line
+// another program ("held") or is not there ("missing"). Like the real host
+// it reads names in the ANSI code page; it records them in UTF-8, the
+// encoding the tool's file service takes. Its raw command line
 // goes, byte for byte, to the file named by FORMSPLIT_TEST_COMMAND_LINE. It
 // exits with the code in FORMSPLIT_TEST_STATUS (0 without it). Like the
 // real host it takes names of any length. With FORMSPLIT_TEST_WAIT_FOR it
@@ -20,6 +22,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/win32/wide_text.h"
 #include "report/run_error.h"
 
 namespace {
@@ -66,12 +69,13 @@ std::string ListFile(const std::string& path) {
 
 void RecordArguments(const std::string& recordPath, int argc, char** argv) {
   std::ofstream record(recordPath, std::ios::binary);
-  for (int i = 1; i < argc; ++i) record << "arg " << argv[i] << '\n';
-  const std::string groupImport = argc > 1 ? argv[1] : "";
+  for (int i = 1; i < argc; ++i) record << "arg " << formsplit::Utf8FromAnsi(argv[i]) << '\n';
+  const std::string groupImport = argc > 1 ? formsplit::Utf8FromAnsi(argv[1]) : "";
   if (groupImport.rfind("-i@", 0) != 0) return;
   std::istringstream list(ListFile(groupImport.substr(3)));
   for (std::string line; std::getline(list, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = formsplit::Utf8FromAnsi(line);
     record << LockState(line) << ' ' << line << '\n';
   }
 }

@@ -116,6 +116,24 @@ TEST_F(Win32Registry, StringsComeAsStored) {
   }
 }
 
+// The host's folder is a file name, held in UTF-8 as every name is, whatever
+// the ANSI code page lacks ('ő' under 1252); a string stored without its
+// terminating zero keeps its last character.
+TEST_F(Win32Registry, StringsComeInUtf8) {
+  SetValue(nullptr, 0, nullptr, 0);
+  const std::wstring folder = L"C:\\Programok\\K\u0151teg\\";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+  for (const std::size_t characters : {folder.size() + 1, folder.size()}) {
+    EXPECT_EQ(
+        RegSetValueExW(key, L"SetupPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                       static_cast<DWORD>(characters * sizeof(wchar_t))),
+        ERROR_SUCCESS);
+    EXPECT_EQ(ReadSetupPath(), "C:\\Programok\\K\xC5\x91teg\\") << characters;
+  }
+  RegCloseKey(key);
+}
+
 // A value with no bytes at all, not even the terminating zero.
 TEST_F(Win32Registry, ValueWithoutBytesIsEmpty) {
   SetValue("SetupPath", REG_SZ, "", 0);

@@ -1,6 +1,6 @@
-// The file calls for names of any length: a name shorter than MAX_PATH goes
-// to the ANSI call exactly as it came; a longer one is turned from the ANSI
-// code page into its full extended-length form and goes to the wide call.
+// The file calls for names of any length. Every name is held in UTF-8 and
+// goes to the wide call: as it came while it is shorter than MAX_PATH, in its
+// full extended-length form when it is longer.
 #pragma once
 
 #include <windows.h>
@@ -9,12 +9,12 @@
 
 namespace formsplit {
 
-// CreateFileA's result for the name, with no security attributes, template
+// CreateFileW's result for the name, with no security attributes, template
 // or flags but FILE_ATTRIBUTE_NORMAL.
 HANDLE CreateFileOfAnyLength(const std::string& name, DWORD access, DWORD shareMode,
                              DWORD disposition);
 
-// FindFirstFileA's search handle for the name (close it with FindClose).
+// FindFirstFileW's search handle for the name (close it with FindClose).
 HANDLE FindFirstFileOfAnyLength(const std::string& name);
 
 }  // namespace formsplit
