@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,15 +170,23 @@ TEST_F(HostTurnTest, TakeWaitsUntilTheOtherRunLetsGoOrDies) {
 
 // A request to end cuts the wait short, whether it lands just before Take
 // or was noted in an earlier wait of the run; the turn stays the other run's.
+// Should a wait miss the request, the other run lets go after a while, and
+// the wait ends with the turn instead of never.
 TEST_F(HostTurnTest, RequestToEndWhileWaitingInterrupts) {
   OtherRun other;
   ASSERT_TRUE(other.Holds());
+  std::promise<void> interrupted;
+  std::thread watchdog([&other, done = interrupted.get_future()] {
+    if (done.wait_for(std::chrono::seconds(3)) == std::future_status::timeout) other.LetGo();
+  });
   {
     const CaughtCancelSignals caught(RealCancelSignals());
     ::raise(SIGINT);
     EXPECT_THROW(turns_.Take(), RunInterrupted) << "pending";
     EXPECT_THROW(turns_.Take(), RunInterrupted) << "noted before";
   }
+  interrupted.set_value();
+  watchdog.join();
   EXPECT_EQ(turns_.TryTake(), nullptr);
 }
 
