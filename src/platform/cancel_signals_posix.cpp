@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -112,6 +113,10 @@ class SignalOwner final : public CancelSignals {
     return false;
   }
 
+  // Whether a request arrived while this owner has them: after Release one
+  // stays noted only for EndAsCancelled.
+  bool NotedWhileCaught() const { return catching_ && FirstArrived() != 0; }
+
   // The first of the requests that arrived, or 0.
   static int FirstArrived() {
     for (std::size_t i = 0; i < kRequests.size(); ++i) {
@@ -120,9 +125,11 @@ class SignalOwner final : public CancelSignals {
     return 0;
   }
 
-  // Waits in ppoll with the requests let through: false when one arrived.
-  // Without an owner catching them, the process's own mask holds.
-  bool Wait(struct pollfd* descriptors, nfds_t count, const sigset_t& alsoLetThrough) {
+  // Waits in ppoll with the requests let through, up to `timeout` (none:
+  // without end): false when one arrived. Without an owner catching them,
+  // the process's own mask holds.
+  bool Wait(struct pollfd* descriptors, nfds_t count, const sigset_t& alsoLetThrough,
+            const struct timespec* timeout = nullptr) {
     sigset_t mask;
     if (catching_) {
       mask = waitMask_;
@@ -132,7 +139,7 @@ class SignalOwner final : public CancelSignals {
     for (int signal = 1; signal < NSIG; ++signal) {
       if (sigismember(&alsoLetThrough, signal) == 1) sigdelset(&mask, signal);
     }
-    if (::ppoll(descriptors, count, nullptr, &mask) >= 0) return true;
+    if (::ppoll(descriptors, count, timeout, &mask) >= 0) return true;
     if (errno != EINTR) RaiseSystemFailure();
     return false;
   }
@@ -183,6 +190,19 @@ bool WaitUntilReadable(int descriptor) {
     descriptor, POLLIN, 0
   };
   return owner.Wait(&readable, 1, EmptySet());
+}
+
+bool WaitAWhile(std::chrono::milliseconds duration) {
+  // One noted in an earlier wait is pending no more: it would not cut this
+  // one short.
+  if (owner.NotedWhileCaught()) return false;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  const struct timespec timeout {
+    seconds.count(), std::chrono::nanoseconds(duration - seconds).count()
+  };
+  // Another signal that the process handles only makes the wait shorter.
+  owner.Wait(nullptr, 0, EmptySet(), &timeout);
+  return !owner.NotedWhileCaught();
 }
 
 namespace {

@@ -90,11 +90,26 @@ HostWorks::HostWorks() {
 
 HostWorks::~HostWorks() { hostWorks = false; }
 
-bool WaitUntilSignalled(HANDLE object) {
+namespace {
+
+// How the wait for `object` ended, as WaitForMultipleObjects tells it with
+// the request's event second.
+DWORD WaitForObjectOrRequest(HANDLE object) {
   const HANDLE request = requestArrived;
-  if (request == nullptr) return WaitForSingleObject(object, INFINITE) == WAIT_OBJECT_0;
+  if (request == nullptr) return WaitForSingleObject(object, INFINITE);
   const HANDLE objects[] = {object, request};
-  return WaitForMultipleObjects(2, objects, FALSE, INFINITE) == WAIT_OBJECT_0;
+  return WaitForMultipleObjects(2, objects, FALSE, INFINITE);
+}
+
+}  // namespace
+
+bool WaitUntilSignalled(HANDLE object) { return WaitForObjectOrRequest(object) == WAIT_OBJECT_0; }
+
+bool WaitToOwn(HANDLE mutex) {
+  const DWORD end = WaitForObjectOrRequest(mutex);
+  if (end == WAIT_FAILED) RaiseLastError();
+  // An abandoned mutex is this thread's all the same.
+  return end == WAIT_OBJECT_0 || end == WAIT_ABANDONED_0;
 }
 
 }  // namespace formsplit

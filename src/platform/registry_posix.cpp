@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "platform/posix/configuration_folder.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/regular_file.h"
 #include "platform/registry.h"
@@ -18,12 +18,9 @@ namespace formsplit {
 namespace {
 
 std::string CurrentUserFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && *config != '\0')
-    return std::string(config) + "/registry/HKEY_CURRENT_USER";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return {};
-  return std::string(home) + "/.config/registry/HKEY_CURRENT_USER";
+  const std::string configuration = ConfigurationFolder();
+  if (configuration.empty()) return {};
+  return configuration + "/registry/HKEY_CURRENT_USER";
 }
 
 // "Software\Pelk6" as a folder path.

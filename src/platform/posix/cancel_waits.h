@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 
 namespace formsplit {
@@ -14,6 +15,10 @@ namespace formsplit {
 // Waits until `descriptor` can be read without blocking (data, its end, or
 // an error the read will report). False when a request to end came first.
 bool WaitUntilReadable(int descriptor);
+
+// Waits for `duration`, or less when another signal comes. False when a
+// request to end arrived, during the wait or before it.
+bool WaitAWhile(std::chrono::milliseconds duration);
 
 // The host's phase: for as long as it exists the tool waits for the host
 // whatever is asked of it, as system(3) does. SIGINT and SIGQUIT, which the

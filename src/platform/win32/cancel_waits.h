@@ -24,4 +24,9 @@ class HostWorks {
 // Waits until `object` is signalled; false when a request to end came first.
 bool WaitUntilSignalled(HANDLE object);
 
+// Waits until the calling thread owns `mutex`, released by its owner or
+// abandoned by a thread that ended without releasing it. False when a
+// request to end came first; a RunError when the system can't wait.
+bool WaitToOwn(HANDLE mutex);
+
 }  // namespace formsplit

@@ -1,0 +1,41 @@
+// The user's one turn at the host: runs of the same user started together
+// start the host one at a time, so that two hosts never import into the
+// user's data at once. The turn is seen only by formsplit's runs: a host the
+// user started some other way does not hold it.
+//
+// Who gets the turn next is not first come, first served. On POSIX it is an
+// exclusive lock on a file in the user's own folder, and each waiting run
+// tries again every tenth of a second: the first to try once it is free
+// takes it. On Windows it is a named mutex of the user's session, whose
+// waiters the system does not promise to serve in the order they came.
+// Either way the system frees the turn of a run that ends without letting it
+// go, killed say: the next run takes it over rather than wait for ever.
+#pragma once
+
+#include <memory>
+
+namespace formsplit {
+
+// The turn, held while this lives. It is let go on the thread that took it:
+// on Windows the mutex belongs to that thread.
+class HostTurn {
+ public:
+  virtual ~HostTurn() = default;
+};
+
+class HostTurns {
+ public:
+  virtual ~HostTurns() = default;
+  // The turn, when no other run of this user has it now; nothing otherwise.
+  // Raises a RunError when the system can't give the turn.
+  virtual std::unique_ptr<HostTurn> TryTake() = 0;
+  // Takes the turn, at once when it is free. While it has to wait for the
+  // turn, a request to end, one noted before included, raises RunInterrupted
+  // (platform/cancel_signals.h); a system failure raises a RunError.
+  virtual std::unique_ptr<HostTurn> Take() = 0;
+};
+
+// The platform's turn at the host.
+HostTurns& RealHostTurns();
+
+}  // namespace formsplit
