@@ -9,6 +9,7 @@ namespace formsplit {
 namespace {
 
 using testing::FakeHostProcesses;
+using testing::FakeHostTurns;
 using testing::FakeRegistry;
 using testing::RecordingConsole;
 
@@ -16,12 +17,13 @@ struct Launch {
   RecordingConsole console;
   FakeRegistry registry;
   FakeHostProcesses processes;
+  FakeHostTurns turns;
   std::optional<HostRun> run;
   std::optional<std::string> error;
 
   void Run() {
     try {
-      run = LaunchHost("d:\\in\\all.Txt", console, registry, processes);
+      run = LaunchHost("d:\\in\\all.Txt", console, registry, processes, turns);
     } catch (const RunError& failure) {
       error = std::string(failure.Message());
     }
@@ -46,6 +48,33 @@ TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
                                         "<clear>"}));
     EXPECT_TRUE(launch.registry.openKeys.empty());
   }
+}
+
+// The host starts only with the user's turn, held until it has ended; a run
+// that finds another run's host working says so before it waits, and a run
+// whose host is not found never asks for the turn.
+TEST(HostLauncher, HostStartsOnlyWithTheUsersTurn) {
+  for (const bool othersHost : {false, true}) {
+    Launch launch;
+    launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
+    launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
+    launch.turns.othersHost = othersHost;
+    bool heldWhileHostRan = false;
+    launch.processes.whileRunning = [&] { heldWhileHostRan = launch.turns.held; };
+    launch.Run();
+    EXPECT_TRUE(heldWhileHostRan) << othersHost;
+    EXPECT_FALSE(launch.turns.held) << othersHost;
+    EXPECT_EQ(launch.turns.waits, othersHost ? 1 : 0);
+    ASSERT_FALSE(launch.console.lines.empty());
+    EXPECT_EQ(
+        launch.console.lines.front() == std::string(handoff::messages::kWaitingForAnotherImport),
+        othersHost);
+  }
+  Launch notFound;
+  notFound.turns.othersHost = true;
+  notFound.Run();
+  EXPECT_EQ(notFound.turns.waits, 0);
+  EXPECT_TRUE(notFound.console.lines.empty());
 }
 
 TEST(HostLauncher, HostThatWillNotStartGivesNoExitCode) {

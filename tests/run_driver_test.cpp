@@ -253,6 +253,24 @@ TEST(RunDriver, ReportShortensTheBackTraceOnADevice) {
   EXPECT_GT(BackTraceLines(toFile.output.written), 10u) << toFile.output.written;
 }
 
+// Ctrl+C while the run waits for another run's host to end: the host is not
+// started, the batch is untouched, and the forms and the list stay on disk.
+TEST(RunDriver, RequestWhileWaitingForTheHostEndsTheRun) {
+  ToolRun run;
+  RegisterHost(run);
+  run.turns.othersHost = true;
+  run.turns.whileWaiting = [] { throw RunInterrupted(); };
+  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
+  run.Run("a.xml", batch);
+  EXPECT_TRUE(run.interrupted);
+  EXPECT_TRUE(run.processes.runs.empty());
+  EXPECT_EQ(run.files.files.at(BatchName("a.xml")), batch);
+  EXPECT_EQ(run.files.files.at("a.Txt"), "a0001.Xml\r\n");
+  EXPECT_EQ(run.files.files.count("a0001.Xml"), 1u);
+  EXPECT_EQ(Utf8FromCp852(run.console.lines.back()),
+            "A futás megszakadt: a Pelk 2006 program nem indult el, az xml fájl változatlan.");
+}
+
 // Several batches: each is split and handed over in turn as if given alone,
 // and the console names each before its turn and tells at the end how each
 // run ended. Every row stores a.xml (two forms), b.xml (one) and c.xml (none).

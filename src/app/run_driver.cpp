@@ -97,8 +97,8 @@ BatchEnd SplitAndHandOff(const std::string& argument, Services& services,
   // A request that arrived after the last block still keeps the host from
   // starting.
   StopIfRequested(services.cancelSignals);
-  const HostRun run =
-      LaunchHost(split.result.listPath, services.console, services.registry, services.processes);
+  const HostRun run = LaunchHost(split.result.listPath, services.console, services.registry,
+                                 services.processes, services.turns);
   split.result.batch.Close();
   return EndOfHandOff(run, split.formsWritten, services.cancelSignals);
 }

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/host_process.h"
+#include "platform/host_turn.h"
 #include "platform/registry.h"
 #include "platform/standard_output.h"
 
@@ -24,6 +25,7 @@ struct Services {
   FileSystem& files;
   Registry& registry;
   HostProcesses& processes;
+  HostTurns& turns;
   CancelSignals& cancelSignals;
   Clock& clock;
 };

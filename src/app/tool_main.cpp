@@ -14,6 +14,7 @@
 #include "platform/explorer_start.h"
 #include "platform/file_system.h"
 #include "platform/host_process.h"
+#include "platform/host_turn.h"
 #include "platform/registry.h"
 #include "platform/standard_output.h"
 
@@ -25,8 +26,8 @@ int ToolMain(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", lookup.failure.c_str());
     return exit_status::kNoConsole;
   }
-  Services services{*lookup.console,     RealStandardOutput(), RealFileSystem(), RealRegistry(),
-                    RealHostProcesses(), RealCancelSignals(),  RealClock()};
+  Services services{*lookup.console,     RealStandardOutput(), RealFileSystem(),    RealRegistry(),
+                    RealHostProcesses(), RealHostTurns(),      RealCancelSignals(), RealClock()};
   const RunEnd end = RunDriver(Arguments(argc, argv), services,
                                ProgressTimingFor(std::getenv("FORMSPLIT_PROGRESS_AFTER_MS")));
   if (end.ending == Ending::kInterrupted) EndAsCancelled();

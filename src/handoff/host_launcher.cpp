@@ -23,16 +23,23 @@ std::string ReadHostFolder(Registry& registry) {
   }
 }
 
+std::unique_ptr<HostTurn> TakeTurn(HostTurns& turns, Console& console) {
+  if (std::unique_ptr<HostTurn> turn = turns.TryTake()) return turn;
+  console.WriteLine(handoff::messages::kWaitingForAnotherImport);
+  return turns.Take();
+}
+
 }  // namespace
 
 HostRun LaunchHost(const std::string& listPath, Console& console, Registry& registry,
-                   HostProcesses& processes) {
+                   HostProcesses& processes, HostTurns& turns) {
   const std::string folder = ReadHostFolder(registry);
   if (folder.empty()) return {};
   // The folder is recorded with its closing separator.
   const std::string executable = folder + "Pelk.Exe";
   if (!processes.Exists(executable)) return {};
 
+  const std::unique_ptr<HostTurn> turn = TakeTurn(turns, console);
   console.Clear();
   console.WriteLine("");
   console.WriteLine("");

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/host_process.h"
+#include "platform/host_turn.h"
 #include "platform/registry.h"
 
 namespace formsplit {
@@ -21,10 +22,12 @@ struct HostRun {
 };
 
 // Finds the host through the registry value "SetupPath" of the key
-// "Software\Pelk6", tells the user that the tool goes on once the host is
-// quit, runs the host on the list file and waits for it. A registry value
-// that can't be read raises a RunError.
+// "Software\Pelk6", takes the user's turn at the host (saying so when it
+// has to wait for another run's host to end), tells the user that the tool
+// goes on once the host is quit, runs the host on the list file and waits
+// for it, and lets the turn go. A registry value that can't be read raises
+// a RunError; a request to end while waiting for the turn, RunInterrupted.
 HostRun LaunchHost(const std::string& listPath, Console& console, Registry& registry,
-                   HostProcesses& processes);
+                   HostProcesses& processes, HostTurns& turns);
 
 }  // namespace formsplit

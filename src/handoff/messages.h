@@ -10,4 +10,9 @@ namespace formsplit::handoff::messages {
 constexpr std::string_view kQuitHostToContinue =
     "A program folytat\240s\240hoz ki kell l\202pni az PELK programb\242l !";
 
+// While another run's host works and this run waits for its turn.
+// Egy másik import még fut a Pelk 2006 programban; a befejezésére vár...
+constexpr std::string_view kWaitingForAnotherImport =
+    "Egy m\240sik import m\202g fut a Pelk 2006 programban; a befejez\202s\202re v\240r...";
+
 }  // namespace formsplit::handoff::messages

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -624,6 +625,63 @@ TEST_P(NativeEndingEndToEnd, CtrlCWhileAPipeBatchWaitsForAWriter) {
     }
   });
   ExpectEndsConsistently(run, {128 + SIGINT, "", {kInterrupted}, 0});
+}
+
+// Two runs started together take the host one at a time: the second, ready
+// while the first one's host works, says so and waits, with its batch held,
+// and its host starts only once the first has ended. Ctrl+C while it waits
+// ends it as interrupted, before its host, with its forms and list on disk.
+TEST_P(NativeEndingEndToEnd, RunsTakeTheHostOneAtATime) {
+  const std::string waiting =
+      "Egy másik import még fut a Pelk 2006 programban; a befejezésére vár...\n";
+  for (const bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted ? "Ctrl+C while waiting" : "waits for its turn");
+    host_.waitFor = folder_ / "go";
+    WriteFile(folder_ / "b.xml", kWorkedExample);
+    HostBehaviour secondHost;
+    secondHost.recordFile = folder_ / "second-host-record";
+    ToolOutcome second;
+    std::atomic<bool> secondEnded = false;
+    std::thread secondRun([&] {
+      WaitUntil([&] { return ReadFile(host_.recordFile).find("waiting") != std::string::npos; });
+      second = runner_->Run({"b.xml"}, folder_.Path(), Output::kFile, secondHost,
+                            {folder_ / "interrupt", interrupted ? SIGINT : 0});
+      secondEnded = true;
+    });
+    bool secondHostStartedBeside = false;
+    std::thread conductor([&] {
+      // Once the second run's forms are out it is at its host's door; a
+      // second host that came in without its turn would have started by then.
+      WaitUntil([&] { return ReadFile(folder_ / "b.Txt").find("b0002.Xml") != std::string::npos; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      secondHostStartedBeside = FileExists(secondHost.recordFile);
+      if (interrupted) {
+        WriteFile(folder_ / "interrupt", "");
+        WaitUntil([&] { return secondEnded.load(); });
+      }
+      WriteFile(folder_ / "go", "");
+    });
+    const ToolOutcome first = RunOn(kWorkedExample);
+    conductor.join();
+    secondRun.join();
+    EXPECT_FALSE(secondHostStartedBeside);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_NE(second.console.find(waiting), std::string::npos) << second.console;
+    EXPECT_EQ(ReadFile(folder_ / "b.xml"), kWorkedExample);
+    EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n");
+    if (interrupted) {
+      EXPECT_EQ(second.status, 128 + SIGINT);
+      EXPECT_NE(second.console.find(kInterrupted), std::string::npos) << second.console;
+      EXPECT_FALSE(FileExists(secondHost.recordFile));
+    } else {
+      EXPECT_EQ(second.status, 0);
+      EXPECT_TRUE(FileExists(secondHost.recordFile));
+    }
+    for (const std::string& used : {folder_ / "go", folder_ / "interrupt", folder_ / "b.Txt",
+                                    secondHost.recordFile, host_.recordFile}) {
+      std::filesystem::remove(used);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndingEndToEnd, ::testing::Values("native"), PlatformName);

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/host_process.h"
+#include "platform/host_turn.h"
 #include "platform/registry.h"
 #include "platform/standard_output.h"
 
@@ -99,6 +100,38 @@ class FakeHostProcesses final : public HostProcesses {
     std::string listPath;
   };
   std::vector<Run> runs;
+};
+
+// The user's turn at the host. Another run holds it while `othersHost` is
+// set; a run that waits for it calls `whileWaiting` (which may throw
+// RunInterrupted, as a request to end cuts a wait short), and then the
+// other run's host has ended.
+class FakeHostTurns final : public HostTurns {
+ public:
+  class Turn final : public HostTurn {
+   public:
+    explicit Turn(bool& held) : held_(held) { held_ = true; }
+    ~Turn() override { held_ = false; }
+
+   private:
+    bool& held_;
+  };
+
+  std::unique_ptr<HostTurn> TryTake() override {
+    if (othersHost) return nullptr;
+    return std::make_unique<Turn>(held);
+  }
+  std::unique_ptr<HostTurn> Take() override {
+    ++waits;
+    if (whileWaiting) whileWaiting();
+    othersHost = false;
+    return std::make_unique<Turn>(held);
+  }
+
+  bool othersHost = false;
+  bool held = false;  // this run holds the turn
+  int waits = 0;
+  std::function<void()> whileWaiting;
 };
 
 // A request to end arrives once the split has asked for one `checksBefore`

@@ -18,7 +18,7 @@ void ToolRun::RunThrough(FileSystem& other, const std::optional<std::string>& ar
 void ToolRun::Run(const std::vector<std::string>& arguments) { RunThrough(files, arguments); }
 
 void ToolRun::RunThrough(FileSystem& other, const std::vector<std::string>& arguments) {
-  Services services{console, output, other, registry, processes, cancelSignals, clock};
+  Services services{console, output, other, registry, processes, turns, cancelSignals, clock};
   end = RunDriver(arguments, services, timing);
   switch (end->ending) {
     // With several batches the console keeps every line as it came.

@@ -23,6 +23,7 @@ struct ToolRun {
   RecordingStandardOutput output{console};
   FakeRegistry registry;
   FakeHostProcesses processes;
+  FakeHostTurns turns;
   FakeCancelSignals cancelSignals;
   FakeClock clock;
   ProgressTiming timing;
