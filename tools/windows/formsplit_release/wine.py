@@ -32,16 +32,16 @@ class Prefix:
 
     def __init__(self, folder, **environment):
         self.path = pathlib.Path(folder) / "wineprefix"
-        self.env = dict(os.environ, WINEPREFIX=str(self.path), WINEDEBUG="-all", **environment)
+        self.env = dict(os.environ, WINEPREFIX=str(self.path), WINEDEBUG="-all", LC_ALL="C.UTF-8",
+                        **environment)
 
     def __enter__(self):
         if not (self.path / "system.reg").is_file():
             self.path.parent.mkdir(parents=True, exist_ok=True)
             self.run("wineboot", "--init")
-            subprocess.run([WINESERVER, "--wait"], env=self.env, check=False)
+            self.server("--wait")
         # With Wine's own services started: a cold start takes seconds.
-        subprocess.run([WINESERVER, "--persistent"], env=self.env, capture_output=True,
-                       check=False)
+        self.server("--persistent")
         self.run("wineboot")
         return self
 
@@ -49,13 +49,19 @@ class Prefix:
         self.stop()
 
     def stop(self):
-        subprocess.run([WINESERVER, "--kill"], env=self.env, capture_output=True, check=False)
-        subprocess.run([WINESERVER, "--wait"], env=self.env, capture_output=True, check=False)
+        self.server("--kill")
+        self.server("--wait")
+
+    def server(self, option):
+        # The server outlives the call: it must not hold the caller's pipes.
+        subprocess.run([WINESERVER, option], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
 
     def run(self, *command, cwd=None, env=None):
         """Runs a Windows program; its status."""
         return subprocess.run([WINE, *command], env=dict(self.env, **(env or {})), cwd=cwd,
-                              capture_output=True, check=False).returncode
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              check=False).returncode
 
     def on_terminal(self, *command, typed="", cwd=None, env=None):
         return on_terminal([WINE, *command], typed, cwd, dict(self.env, **(env or {})))
