@@ -3,6 +3,7 @@
         --windows-build build-windows
 Every check is a test of its own, so a run reports every one that fails. A
 check whose tools are missing fails, naming the Debian package to install."""
+import importlib
 import os
 import pathlib
 import shutil
@@ -34,6 +35,16 @@ def need(*pairs):
     if missing:
         pytest.fail(f"missing Debian packages: {' '.join(missing)} "
                     "(tools/install-deps installs them, as root)", pytrace=False)
+
+
+def need_module(name, package):
+    """The Python module NAME, which Debian's PACKAGE brings; the check fails
+    without it."""
+    try:
+        return importlib.import_module(name)
+    except ImportError:
+        pytest.fail(f"missing Debian package: {package} (tools/install-deps installs it, as root)",
+                    pytrace=False)
 
 
 def run(*command, **options):

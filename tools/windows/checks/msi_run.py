@@ -88,9 +88,7 @@ class State:
         self.folder_name = folder_name
         self.folders = {kind: sequence.listing(kind) for kind in FOLDERS}
         self.shortcuts = {name: lnk_target(path) for name, path in sequence.shortcuts().items()}
-        self.registry = {}
-        for key in EXPORTED:
-            self.registry.update(sequence.prefix.exported(key) or {})
+        self.registry = sequence.prefix.exported_keys(EXPORTED)
         self.association = [self.key(key) for key in ASSOCIATIONS]
         self.upgrade_code = sequence.upgrade_code
         self.icon = self.icon_path = None
@@ -98,6 +96,12 @@ class State:
 
     def key(self, name):
         return self.registry.get(name.lower())
+
+    def under(self, key):
+        """KEY and its subkeys, each with its values."""
+        key = key.lower()
+        return {name: values for name, values in self.registry.items()
+                if name == key or name.startswith(key + "\\")}
 
     def value(self, key, name):
         return (self.key(key) or {}).get(name)
@@ -111,14 +115,15 @@ class State:
 
     def leftovers(self, code):
         """What of formsplit is still there after it was uninstalled."""
-        problems = [f"left behind: {' '.join(files)}"
+        problems = [f"left behind: {' '.join(sorted(files))}"
                     for files in self.folders.values() if files is not None]
         if self.shortcuts:
             problems.append(f"shortcuts left behind: {' '.join(sorted(self.shortcuts))}")
-        if any(name.lower().startswith(VERB_KEY.lower()) for name in self.registry):
+        if self.under(VERB_KEY):
             problems.append("the context-menu entry is left behind")
         for key in OWN_KEYS:
-            values = {name: value for name, value in (self.key(key) or {}).items()}
+            values = {f"{name}\\{value}": data for name, named in self.under(key).items()
+                      for value, data in named.items() if value}
             if values:
                 problems.append(f"values left behind in {key}: {values}")
         if self.products():
@@ -163,9 +168,13 @@ class MsiRun:
         return self.prefix.run("msiexec", *arguments, "/qn")
 
     def listing(self, kind):
-        """The files in the folder of KIND, by name, or None without the folder."""
+        """The files in the folder of KIND, their bytes by their names, or
+        None without the folder."""
         folder = self.unix(FOLDERS[kind])
-        return sorted(os.listdir(folder)) if folder.is_dir() else None
+        if not folder.is_dir():
+            return None
+        return {file.name: file.read_bytes() if file.is_file() else None
+                for file in sorted(folder.iterdir())}
 
     def unix(self, path):
         return self.drive_c / path.removeprefix("C:\\").replace("\\", "/")
@@ -182,17 +191,16 @@ class MsiRun:
                                          pathlib.Path(folder) / file)
         return found
 
-    def holds_files_of(self, which, listing, kind):
-        """What keeps the folder of KIND from holding exactly the files of the
-        MSI WHICH, byte for byte."""
+    def holds_files_of(self, which, files, kind):
+        """What keeps FILES, the folder of KIND as a step left it, from being
+        exactly the files of the MSI WHICH, byte for byte."""
         expected = sorted(os.listdir(self.extracted[which]))
         if expected != MSI_FILES:
             return [f"the {which} MSI holds: {' '.join(expected)}"]
-        if listing != expected:
-            return [f"{FOLDERS[kind]} holds: {' '.join(listing or ['nothing'])}"]
-        folder = self.unix(FOLDERS[kind])
+        if sorted(files or []) != expected:
+            return [f"{FOLDERS[kind]} holds: {' '.join(sorted(files or ['nothing']))}"]
         return [f"the installed {file} is not the {which} MSI's" for file in expected
-                if (folder / file).read_bytes() != (self.extracted[which] / file).read_bytes()]
+                if files[file] != (self.extracted[which] / file).read_bytes()]
 
     def step(self, name, status, folder_name=None):
         self.states[name] = State(self, status, folder_name)

@@ -89,7 +89,7 @@ def test_the_folder_holds_the_msi_files(run, step, which, folder):
 @pytest.mark.parametrize("step", ["custom", "upgraded"])
 def test_nothing_in_program_files_with_another_folder(run, step):
     left = run.states[step].folders["default"]
-    assert left is None, f"files in Program Files too: {' '.join(left or [])}"
+    assert left is None, f"files in Program Files too: {' '.join(sorted(left or []))}"
 
 
 # What msiexec ends with at each step: 0, or a refusal.

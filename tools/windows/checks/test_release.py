@@ -23,9 +23,8 @@ import pathlib
 import subprocess
 import zipfile
 
-import jsonschema
 import pytest
-from conftest import ROOT, need, run
+from conftest import ROOT, need, need_module, run
 
 from formsplit_release import msi
 
@@ -94,6 +93,7 @@ def schema_errors(bom):
     """The SBOM's faults against the CycloneDX 1.5 schema. The schema refers to
     the SPDX licence list and the JSF schema by relative names; each is
     served from the folder, and anything else is an error, not a download."""
+    jsonschema = need_module("jsonschema", "python3-jsonschema")
     store = {SCHEMA_BASE + path.name: json.loads(path.read_text())
              for path in SCHEMAS.glob("*.schema.json")}
     main = store[SCHEMA_BASE + "bom-1.5.SNAPSHOT.schema.json"]

@@ -1,8 +1,7 @@
 """formsplit.exe as its PE headers and resources show it, read by pefile."""
+import importlib
 import struct
 import xml.etree.ElementTree as ElementTree
-
-import pefile
 
 # The DLLs every Windows has.
 SYSTEM_DLLS = {"advapi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll", "ntdll.dll",
@@ -14,6 +13,16 @@ WINDOWS_SETTINGS_2019 = "{http://schemas.microsoft.com/SMI/2019/WindowsSettings}
 # A section name longer than eight bytes is "/OFFSET" into the COFF string
 # table, which follows the symbol table's 18-byte records.
 SYMBOL_SIZE = 18
+
+
+def pefile_module():
+    """Debian's python3-pefile, imported when a program is read, so that a
+    machine without it fails the checks that read one, not every check."""
+    try:
+        return importlib.import_module("pefile")
+    except ImportError as error:
+        raise ImportError("missing Debian package python3-pefile (tools/install-deps installs "
+                          "it, as root)") from error
 
 
 class Manifest:
@@ -42,18 +51,19 @@ class Program:
 
     def __init__(self, path):
         self.data = path.read_bytes()
-        self.pe = pefile.PE(data=self.data)
+        self.pefile = pefile_module()
+        self.pe = self.pefile.PE(data=self.data)
 
     def is_64_bit(self):
-        return (self.pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"]
-                and self.pe.OPTIONAL_HEADER.Magic == pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS)
+        return (self.pe.FILE_HEADER.Machine == self.pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"]
+                and self.pe.OPTIONAL_HEADER.Magic == self.pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS)
 
     def is_console_program(self):
-        return self.pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE[
+        return self.pe.OPTIONAL_HEADER.Subsystem == self.pefile.SUBSYSTEM_TYPE[
             "IMAGE_SUBSYSTEM_WINDOWS_CUI"]
 
     def is_terminal_server_aware(self):
-        return bool(self.pe.OPTIONAL_HEADER.DllCharacteristics & pefile.DLL_CHARACTERISTICS[
+        return bool(self.pe.OPTIONAL_HEADER.DllCharacteristics & self.pefile.DLL_CHARACTERISTICS[
             "IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE"])
 
     def imported_dlls(self):
@@ -82,8 +92,8 @@ class Program:
         return strings
 
     def resources(self, kind):
-        """The data of each resource of KIND (pefile.RESOURCE_TYPE's name)."""
-        wanted = pefile.RESOURCE_TYPE[kind]
+        """The data of each resource of KIND (pefile's RESOURCE_TYPE name)."""
+        wanted = self.pefile.RESOURCE_TYPE[kind]
         directory = getattr(self.pe, "DIRECTORY_ENTRY_RESOURCE", None)
         found = []
         for by_type in directory.entries if directory else []:

@@ -1,6 +1,7 @@
 """Programs run under Wine in a prefix of their own, with one wine server for
 as long as the prefix is in use, as tools/windows/wine.sh does for the
 scripts."""
+import concurrent.futures
 import os
 import pathlib
 import shlex
@@ -78,3 +79,13 @@ class Prefix:
             export = pathlib.Path(folder) / "export.reg"
             self.run("regedit", "/E", windows_path(export), key)
             return registry.parse(export.read_bytes()) if export.is_file() else None
+
+    def exported_keys(self, keys):
+        """Each of KEYS with its subkeys, merged into one registry.parse
+        dict; regedit runs for all of them at once, as its start takes
+        longer than its export."""
+        merged = {}
+        with concurrent.futures.ThreadPoolExecutor(len(keys)) as pool:
+            for exported in pool.map(self.exported, keys):
+                merged.update(exported or {})
+        return merged
