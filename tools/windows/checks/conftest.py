@@ -168,6 +168,14 @@ class CopyBuilds:
         shutil.copy2(self.copy / "build-package/formsplit.map", kept / "formsplit.map")
         self.results[stage] = kept
 
+    def higher_file(self, suffix):
+        """The file of the build at the next version ending in SUFFIX; the
+        check fails without it."""
+        file = self["higher"] / f"formsplit-{next_version(self.version)}-win64{suffix}"
+        if not file.is_file():
+            pytest.fail(f"no {suffix} of version {next_version(self.version)}", pytrace=False)
+        return file
+
     def __getitem__(self, stage):
         """The folder of the build STAGE; the check fails when it failed."""
         result = self.results[stage]

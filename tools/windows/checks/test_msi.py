@@ -35,7 +35,7 @@ def old(release_zip):
 
 @pytest.fixture(scope="session")
 def new(copy_builds):
-    return next(copy_builds["higher"].glob("formsplit-*-win64.msi"))
+    return copy_builds.higher_file(".msi")
 
 
 @pytest.fixture(scope="session")
@@ -193,7 +193,8 @@ def test_the_upgrade_replaces_the_registration(run, codes):
     state = run.states["upgraded"]
     assert not state.registered(codes[0]["ProductCode"]), \
         "the old version is still in Programs and Features"
-    assert state.registered(codes[1]["ProductCode"]), "the new version is not in Programs and Features"
+    assert state.registered(codes[1]["ProductCode"]), \
+        "the new version is not in Programs and Features"
 
 
 # Nothing of formsplit is left: files, shortcuts, registry, registration.

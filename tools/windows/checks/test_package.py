@@ -64,9 +64,9 @@ def package(request, release_zip, work):
     if request.param == "release":
         link_map = release_zip.parent.parent / "build-package/formsplit.map"
         return Package(release_zip, link_map, work / "package-release")
-    kept = request.getfixturevalue("copy_builds")["higher"]
-    zip_path = next(kept.glob("formsplit-*-win64.zip"))
-    return Package(zip_path, kept / "formsplit.map", work / "package-higher")
+    builds = request.getfixturevalue("copy_builds")
+    return Package(builds.higher_file(".zip"), builds["higher"] / "formsplit.map",
+                   work / "package-higher")
 
 
 @pytest.fixture(scope="session")
@@ -305,6 +305,7 @@ def test_pelda_refuses_a_name_that_is_not_xml(pelda):
 def test_pelda_says_when_formsplit_exe_is_not_beside_it(pelda):
     status, shown, recorded = pelda.run("alone", "b.xml")
     # Wine hands on the low 8 bits of a Windows program's status.
-    assert status == 9009 % 256 and "formsplit.exe nem tal" in shown and \
-        "Pelk 2006 a(z)" not in shown, f"pelda.cmd without formsplit.exe ended with {status}: {shown}"
+    told = "formsplit.exe nem tal" in shown and "Pelk 2006 a(z)" not in shown
+    assert status == 9009 % 256 and told, \
+        f"pelda.cmd without formsplit.exe ended with {status}: {shown}"
     assert recorded is None, f"the host ran: {recorded}"
