@@ -47,6 +47,7 @@ add_custom_command(OUTPUT ${notices}
   DEPENDS formsplit
     ${PROJECT_SOURCE_DIR}/tools/windows/third-party-notices
     ${PROJECT_SOURCE_DIR}/tools/windows/linked-runtime
+    ${PROJECT_SOURCE_DIR}/tools/windows/formsplit_release/linked_runtime.py
     ${PROJECT_SOURCE_DIR}/tools/windows/runtime-components.tsv
   VERBATIM)
 add_custom_target(formsplit_notices ALL DEPENDS ${notices})

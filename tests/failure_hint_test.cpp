@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/cp852.h"
 #include "report/io_error.h"
 #include "support/tool_run.h"
@@ -76,15 +78,36 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
   }
 }
 
+// The hint of `failure` as it stands, with `file` (if any) as the file it
+// names.
+Lines HintOf(RunError failure, const std::string& file) {
+  if (!file.empty()) failure.Context().fileName = file;
+  return Utf8Hint(failure);
+}
+
+// The hint of a run on `batch` whose `operation` on `file` fails with `failure`.
+Lines HintOfARunFailing(const std::string& batch, FileOperation operation, const std::string& file,
+                        const RunError& failure) {
+  ToolRun run;
+  run.files.BeforeEachOperation([&](FileOperation done, const std::string& name) {
+    if (done == operation && name == file) throw failure;
+  });
+  run.Run("b.Xml", batch);
+  return run.hint;
+}
+
 // A file operation that fails while a line is routed names the file it was
-// on, and the line; one that fails outside the routing names no line.
+// on, and the line; one that fails outside the routing names no line. Where
+// the platform can't tell a held file from a forbidden one, the hint says
+// both; a failure with no file or no number still gets a sentence (the rows
+// with no operation: the failure's hint as it stands).
 TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
   const std::string batch =
       "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n\r\n<nyomtatvany>\r\n2\r\n"
       "</nyomtatvany>\r\n";
   const struct {
     const char* name;
-    FileOperation operation;
+    std::optional<FileOperation> operation;
     std::string file;
     RunError failure;
     Lines hint;
@@ -126,14 +149,31 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        "b.Xml",
        io_error::UnlistedFailure(1117),
        {"A(z) b.Xml fájl kezelése nem sikerült (hibaszám: 1117)."}},
+      {"access denied, held or forbidden",
+       std::nullopt,
+       "b0001.Xml",
+       io_error::Failure(io_error::kAccessDenied),
+       {"A(z) b0001.Xml fájl nem érhető el: nincs hozzá jog, vagy más program használja."}},
+      {"too many open files",
+       std::nullopt,
+       "b0001.Xml",
+       io_error::Failure(io_error::kTooManyOpenFiles),
+       {"A(z) b0001.Xml fájl kezelése nem sikerült (hibaszám: 4)."}},
+      {"a number of its own, no file",
+       std::nullopt,
+       "",
+       io_error::UnlistedFailure(206),
+       {"A program futása hibával leállt (hibaszám: 206)."}},
+      {"no number, no file",
+       std::nullopt,
+       "",
+       RunError("EOUTOFMEMORY", "Out of memory"),
+       {"A program futása váratlan hibával leállt."}},
   };
   for (const auto& c : cases) {
-    ToolRun run;
-    run.files.BeforeEachOperation([&](FileOperation operation, const std::string& name) {
-      if (operation == c.operation && name == c.file) throw c.failure;
-    });
-    run.Run("b.Xml", batch);
-    EXPECT_EQ(run.hint, c.hint) << c.name;
+    const Lines hint = c.operation ? HintOfARunFailing(batch, *c.operation, c.file, c.failure)
+                                   : HintOf(c.failure, c.file);
+    EXPECT_EQ(hint, c.hint) << c.name;
   }
 }
 
@@ -173,25 +213,6 @@ TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
   EXPECT_EQ(Utf8Hint(unreadable),
             (Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték nem olvasható",
                    "a rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."}));
-}
-
-// Where the platform can't tell a held file from a forbidden one, the hint
-// says both; a failure with no file or no number still gets a sentence.
-TEST(FailureHint, GeneralSentences) {
-  RunError accessDenied = io_error::Failure(io_error::kAccessDenied);
-  accessDenied.Context().fileName = "b0001.Xml";
-  EXPECT_EQ(
-      Utf8Hint(accessDenied),
-      Lines{"A(z) b0001.Xml fájl nem érhető el: nincs hozzá jog, vagy más program használja."});
-
-  RunError tooMany = io_error::Failure(io_error::kTooManyOpenFiles);
-  tooMany.Context().fileName = "b0001.Xml";
-  EXPECT_EQ(Utf8Hint(tooMany), Lines{"A(z) b0001.Xml fájl kezelése nem sikerült (hibaszám: 4)."});
-
-  EXPECT_EQ(Utf8Hint(io_error::UnlistedFailure(206)),
-            Lines{"A program futása hibával leállt (hibaszám: 206)."});
-  EXPECT_EQ(Utf8Hint(RunError("EOUTOFMEMORY", "Out of memory")),
-            Lines{"A program futása váratlan hibával leállt."});
 }
 
 TEST(FailureHint, NamesAreShownWithoutControlBytes) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -546,26 +547,73 @@ TEST_P(EndingEndToEnd, ReportToAPipeNoOneReads) {
   ExpectEndsConsistently(run, {217, "", {"nyomtatványon kívüli szöveg"}, 2});
 }
 
-TEST_P(EndingEndToEnd, CtrlCAmidTheCut) {
-  const ToolOutcome run =
-      RunOn(ManyForms(), "all.xml", Output::kFile, {folder_ / "all0010.Xml", 0});
-  // Ctrl+C ends a Windows program with STATUS_CONTROL_C_EXIT, 0xC000013A.
-  ExpectEndsConsistently(run, {OnWindows() ? 0x3A : 128 + SIGINT, "", {kInterrupted}, 10});
-}
-
-// Ctrl+C reaches the host, which shares the console: the tool waits for it
-// and passes its status on.
-TEST_P(EndingEndToEnd, CtrlCWhileTheHostWorks) {
-  const ToolOutcome run = RunWhileTheHostWorks(0);
-  // A Windows host hears CTRL_C_EVENT, 0.
-  ExpectEndsConsistently(run, {7, "", {}, 2, HostRecordOfRequest(OnWindows() ? 0 : SIGINT)});
-}
-
 INSTANTIATE_TEST_SUITE_P(Platforms, EndingEndToEnd, ::testing::Values("native", "windows"),
                          PlatformName);
 
-// The endings only the native build has: pipes where files belong, and the
-// signal that asks a process to end.
+// A request to end the run, as each platform brings it: the signal the test
+// sends (0: Ctrl+C), the status the tool ends with when it comes amid the
+// cut, and the request the host records when it comes while the host works.
+struct RequestToEnd {
+  std::string name;
+  std::string platform;
+  int signal;
+  int status;
+  int heardByTheHost;
+};
+
+const RequestToEnd kRequestsToEnd[] = {
+    {"CtrlC", "native", 0, 128 + SIGINT, SIGINT},
+    // Ctrl+C ends a Windows program with STATUS_CONTROL_C_EXIT, 0xC000013A; a
+    // Windows host hears CTRL_C_EVENT, 0.
+    {"CtrlC", "windows", 0, 0x3A, 0},
+    // The signal that asks a process to end, which only the native build has.
+    {"SigTerm", "native", SIGTERM, 128 + SIGTERM, SIGTERM},
+};
+
+// The platforms that the request `name` is a row for.
+std::vector<std::string> PlatformsOf(const std::string& name) {
+  std::vector<std::string> platforms;
+  for (const RequestToEnd& request : kRequestsToEnd) {
+    if (request.name == name) platforms.push_back(request.platform);
+  }
+  return platforms;
+}
+
+// Each test runs once per row of kRequestsToEnd: the suite is instantiated
+// once per request, named after it, with the platforms of its rows.
+class RequestToEndEndToEnd : public EndingEndToEnd {
+ protected:
+  const RequestToEnd& Request() const {
+    const std::string suite =
+        ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+    const std::string name = suite.substr(0, suite.find('/'));
+    for (const RequestToEnd& request : kRequestsToEnd) {
+      if (request.name == name && request.platform == GetParam()) return request;
+    }
+    throw std::logic_error("no request to end named " + suite);
+  }
+};
+
+TEST_P(RequestToEndEndToEnd, AmidTheCut) {
+  const ToolOutcome run =
+      RunOn(ManyForms(), "all.xml", Output::kFile, {folder_ / "all0010.Xml", Request().signal});
+  ExpectEndsConsistently(run, {Request().status, "", {kInterrupted}, 10});
+}
+
+// The request reaches the host (Ctrl+C through the console they share, SIGTERM
+// passed on by the tool): the tool waits for it and passes its status on.
+TEST_P(RequestToEndEndToEnd, WhileTheHostWorks) {
+  const ToolOutcome run = RunWhileTheHostWorks(Request().signal);
+  ExpectEndsConsistently(run, {7, "", {}, 2, HostRecordOfRequest(Request().heardByTheHost)});
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlC, RequestToEndEndToEnd, ::testing::ValuesIn(PlatformsOf("CtrlC")),
+                         PlatformName);
+INSTANTIATE_TEST_SUITE_P(SigTerm, RequestToEndEndToEnd, ::testing::ValuesIn(PlatformsOf("SigTerm")),
+                         PlatformName);
+
+// The endings only the native build has: pipes where files belong, and
+// Ctrl+C while a pipe keeps the tool waiting.
 class NativeEndingEndToEnd : public EndingEndToEnd {};
 
 TEST_P(NativeEndingEndToEnd, ListIsAPipe) {
@@ -583,18 +631,6 @@ TEST_P(NativeEndingEndToEnd, SetupPathIsAPipe) {
             EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
             {"\"SetupPath\"", "nem szöveg"},
             2});
-}
-
-TEST_P(NativeEndingEndToEnd, TerminatedAmidTheCut) {
-  const ToolOutcome run =
-      RunOn(ManyForms(), "all.xml", Output::kFile, {folder_ / "all0010.Xml", SIGTERM});
-  ExpectEndsConsistently(run, {128 + SIGTERM, "", {kInterrupted}, 10});
-}
-
-// The tool passes SIGTERM on to the host and waits for it.
-TEST_P(NativeEndingEndToEnd, TerminatedWhileTheHostWorks) {
-  const ToolOutcome run = RunWhileTheHostWorks(SIGTERM);
-  ExpectEndsConsistently(run, {7, "", {}, 2, HostRecordOfRequest(SIGTERM)});
 }
 
 // The pipe's writer sends two forms and stalls while the tool waits for more.

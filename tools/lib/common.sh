@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts: what several of them share.
 
 # Stops the script with MESSAGE, named after the script.

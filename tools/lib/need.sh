@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts: each says what it needs before it starts, and stops
 # with the Debian packages that are missing, which tools/install-deps installs.
 #   need CHECK PACKAGE     CHECK is a command on the PATH, or a file's full path

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows scripts: runs Wine in the Wine prefix of a build
 # folder ($1), with one wine server for the whole script, ended on exit.
 # Sets $wine, the loader for 64-bit programs.
