@@ -51,6 +51,10 @@ REGISTRY_ROWS = [
                 "no context-menu entry named '{expected}': '{actual}'"),
     RegistryRow("verb command", VERB_KEY + r"\command", "", '"{folder}\\formsplit.exe" "%1"',
                 "the context-menu command is: {actual}, not {expected}"),
+    # One run per selected file, up to 15, which take the host one at a time
+    # (packaging/windows/README.md).
+    RegistryRow("verb selection model", VERB_KEY, "MultiSelectModel", "Document",
+                "the context-menu entry's selection model is '{actual}', not '{expected}'"),
     RegistryRow("install location", UNINSTALL + r"\{code}", "InstallLocation", "{folder}\\",
                 "Programs and Features shows the folder '{actual}'"),
 ]
