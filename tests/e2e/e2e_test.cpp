@@ -763,21 +763,21 @@ TEST_P(EndToEnd, SeveralBatchesAreHandedOverInTurn) {
   WriteFile(folder_ / "a.xml", kWorkedExample);
   WriteFile(folder_ / "b.xml", kWorkedExample);
   host_.status = 3;
-  const ToolOutcome run = Run({Path("a.xml"), Path("b.xml")});
+  // Names relative to the run's folder keep each line within the console's
+  // width.
+  const ToolOutcome run = Run({"a.xml", "b.xml"});
   EXPECT_EQ(run.status, 3);
-  for (const char* stem : {"a", "b"}) {
-    const std::string name(stem);
-    EXPECT_EQ(ReadFile(folder_ / (name + ".Txt")),
-              Path(name + "0001.Xml") + "\r\n" + Path(name + "0002.Xml") + "\r\n");
+  for (const std::string stem : {"a", "b"}) {
+    EXPECT_EQ(ReadFile(folder_ / (stem + ".Txt")), stem + "0001.Xml\r\n" + stem + "0002.Xml\r\n");
   }
   // The host's record is the last run's.
-  EXPECT_EQ(HostRecord(), "arg -i@" + Path("b.Txt") + "\nfree " + Path("b0001.Xml") + "\nfree " +
-                              Path("b0002.Xml") + "\n");
-  EXPECT_NE(run.console.find("1/2: " + Path("a.xml") + "\n"), std::string::npos) << run.console;
-  EXPECT_NE(run.console.find("2/2: " + Path("b.xml") + "\n"), std::string::npos) << run.console;
+  EXPECT_EQ(HostRecord(), "arg -i@b.Txt\nfree b0001.Xml\nfree b0002.Xml\n");
+  EXPECT_NE(run.console.find("1/2: a.xml\n"), std::string::npos) << run.console;
+  EXPECT_NE(run.console.find("2/2: b.xml\n"), std::string::npos) << run.console;
   const std::string summary =
-      "Összesítés:\n" + Path("a.xml") + ": 2 nyomtatvány, a Pelk 2006 program kilépési kódja 3.\n" +
-      Path("b.xml") + ": 2 nyomtatvány, a Pelk 2006 program kilépési kódja 3.\n";
+      "Összesítés:\n"
+      "a.xml: 2 nyomtatvány, a Pelk 2006 program kilépési kódja 3.\n"
+      "b.xml: 2 nyomtatvány, a Pelk 2006 program kilépési kódja 3.\n";
   ASSERT_GE(run.console.size(), summary.size());
   EXPECT_EQ(run.console.substr(run.console.size() - summary.size()), summary);
 }
