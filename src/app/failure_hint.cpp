@@ -75,6 +75,7 @@ std::vector<std::string> FileFailure(const FailureContext& context, const Slots&
     case FailureCause::kNoPermission:
       return {Fill(context.fileUse == FileUse::kReading ? kNoRightToRead : kNoRightToWrite, slots)};
     case FailureCause::kNotOrdinaryFile: return {Fill(kNotOrdinaryFile, slots)};
+    case FailureCause::kLinkAtName: return {Fill(kLinkAtName, slots)};
     default: break;
   }
   switch (context.ioErrorNumber.value_or(0)) {

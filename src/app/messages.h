@@ -182,6 +182,13 @@ constexpr Text kNotOrdinaryFile =
     "A(z) {file} nem k\224z\224ns\202ges f\240jl (hanem pl. cs\213 vagy eszk\224z), ez\202rt nem "
     "haszn\240lhat\242.";
 
+// A link where the tool would write, which would overwrite the file it
+// points at.
+// A(z) {file} egy másik fájlra mutató hivatkozás (link), ezért a program nem írja felül.
+constexpr Text kLinkAtName =
+    "A(z) {file} egy m\240sik f\240jlra mutat\242 hivatkoz\240s (link), ez\202rt a program "
+    "nem \241rja fel\201l.";
+
 // A(z) {file} fájl nem található.
 constexpr Text kFileNotFound = "A(z) {file} f\240jl nem tal\240lhat\242.";
 

@@ -18,6 +18,7 @@ enum class FailureCause {
   kHeldByAnotherProgram,     // the platform saw another program's lock on the file
   kNoPermission,             // the platform refused the access itself
   kNotOrdinaryFile,          // the name is a pipe or a device, not a file on a disk
+  kLinkAtName,               // the name to be written is a link to a file of other names
   kTextOutsideForm,          // text after the header lines with no form open
   kLongTextOutsideForm,      // the same, too long to wait for a form start on its line
   kFormEndOutsideForm,       // a form end tag with no form open

@@ -34,15 +34,15 @@ std::optional<std::wstring> LongFormOf(const std::string& name) {
 }  // namespace
 
 HANDLE CreateFileOfAnyLength(const std::string& name, DWORD access, DWORD shareMode,
-                             DWORD disposition) {
+                             DWORD disposition, DWORD flags) {
   if (!NeedsLongForm(name)) {
-    return CreateFileA(name.c_str(), access, shareMode, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return CreateFileA(name.c_str(), access, shareMode, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | flags, nullptr);
   }
   const std::optional<std::wstring> longName = LongFormOf(name);
   if (!longName) return INVALID_HANDLE_VALUE;
   return CreateFileW(longName->c_str(), access, shareMode, nullptr, disposition,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+                     FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
 HANDLE FindFirstFileOfAnyLength(const std::string& name) {
