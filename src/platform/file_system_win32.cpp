@@ -95,13 +95,20 @@ std::pair<UniqueHandle, bool> OpenOrRaise(std::string name, DWORD access, DWORD 
   return {std::move(file), existed};
 }
 
-// Text written through a link would reach a file the person never named:
-// a symbolic link, a junction or another reparse point (opened as itself,
-// not followed), or a file with another name besides this one.
-bool IsLink(HANDLE file) {
+// An existing file is refused before it is emptied when text written there
+// would reach a file the person never named: a symbolic link, a junction or
+// another reparse point (opened as itself, not followed), or a file with
+// another name besides this one.
+void RefuseToEmpty(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file, &info)) RaiseLastError();
-  return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1) {
+    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kLinkAtName);
+  }
+  // CREATE_ALWAYS refuses a hidden or system file, and so the tool always has.
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission);
+  }
 }
 
 class Win32FileSystem final : public FileSystem {
@@ -117,9 +124,7 @@ class Win32FileSystem final : public FileSystem {
     auto [file, existed] = OpenOrRaise(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, OPEN_ALWAYS,
                                        FILE_FLAG_OPEN_REPARSE_POINT);
     if (existed) {
-      if (IsLink(file.get())) {
-        throw io_error::Failure(io_error::kAccessDenied, FailureCause::kLinkAtName);
-      }
+      RefuseToEmpty(file.get());
       if (!SetEndOfFile(file.get())) RaiseLastError();
     }
     return std::make_unique<Win32File>(std::move(file));

@@ -91,6 +91,12 @@ TEST_F(Win32Files, AccessDeniedTellsAHeldFileFromAForbiddenOne) {
 
   // A read-only file would do as well, but Wine run as root writes it.
   EXPECT_EQ(CauseOf([&] { Open(false, folder_.Path()); }), FailureCause::kNoPermission);
+
+  const std::string hidden = folder_ / "hidden.Xml";
+  WriteFile(hidden, "kept");
+  ASSERT_TRUE(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(CauseOf([&] { Open(false, hidden); }), FailureCause::kNoPermission);
+  EXPECT_EQ(ReadFile(hidden), "kept");
 }
 
 TEST_F(Win32Files, SystemErrorsBecomeIoErrorNumbers) {
