@@ -27,7 +27,6 @@ using formsplit::testing::SplitRun;
 using Lines = std::vector<std::string_view>;
 
 constexpr std::string_view kRootEndLine = "</nyomtatvanyok>";
-constexpr std::size_t kMaxHeaderLines = 5;
 
 void Require(bool holds, const std::string& what) {
   if (holds) return;
@@ -129,7 +128,7 @@ void CheckRun(std::string_view batch, const SplitRun& run) {
   // How many header lines there are is not known from outside; one count
   // must fit every form file and the batch.
   Lines pieces;
-  for (std::size_t headerLines = 0; headerLines <= kMaxHeaderLines; ++headerLines) {
+  for (std::size_t headerLines = 0; headerLines < forms.front().size(); ++headerLines) {
     if (SplitsIntoPieces(forms, headerLines, pieces) && InBatchOrder(ReadPart(batch), pieces)) {
       return;
     }

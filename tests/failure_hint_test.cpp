@@ -64,6 +64,12 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
        "b.Xml",
        {"<pelk>\r\n", "</pelk>\r\n", "a\x1b[2Jb\tc\r\n"},
        {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:", "\"a?[2Jb?c\""}},
+      {"text before a form start past what is held of it",
+       "b.Xml",
+       {"<nyomtatvanyok>\r\n", "<pelk></pelk>\r\n", std::string(70000, 'a') + "<nyomtatvany>\r\n"},
+       {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:",
+        "\"" + std::string(60, 'a') + "\"...",
+        "Egy sorban a nyomtatvány kezdete (<nyomtatvany>) előtt legfeljebb 64 KiB szöveg állhat."}},
       {"a second form end",
        "b.Xml",
        {"<nyomtatvany>\r\n", "</nyomtatvany>\r\n", "\r\n", "</nyomtatvany>\r\n"},
@@ -74,6 +80,34 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
     ToolRun run;
     run.Run(c.argument, Joined(c.batch));
     EXPECT_EQ(run.error, "EINOUTERROR : File not open") << c.name;
+    EXPECT_EQ(run.hint, c.hint) << c.name;
+  }
+}
+
+TEST(FailureHint, MisplacedTagsNameTheLineAndTheTag) {
+  const struct {
+    const char* name;
+    std::string batch;
+    Lines hint;
+  } cases[] = {
+      {"a root tag inside a form",
+       "<nyomtatvany>\r\nx</nyomtatvanyok>\r\n",
+       {"A(z) b.Xml fájl 2. sorában nyomtatványon belül a köteg címkéje (nyomtatvanyok) áll:",
+        "\"</nyomtatvanyok\""}},
+      {"a pelk tag inside a form",
+       "<nyomtatvany>\r\n\r\nx<pelk>y\r\n",
+       {"A(z) b.Xml fájl 3. sorában nyomtatványon belül a pelk blokk címkéje áll:", "\"<pelk>\""}},
+      {"a form inside the pelk block",
+       "<pelk>\r\n<nyomtatvany>\r\n",
+       {"A(z) b.Xml fájl 2. sorában a pelk blokkon belül nyomtatvány kezdődik."}},
+      {"a form after the root end",
+       "</nyomtatvanyok>\r\n<nyomtatvany>\r\n",
+       {"A(z) b.Xml fájl 2. sorában a köteg vége (</nyomtatvanyok>) után nyomtatvány kezdődik."}},
+  };
+  for (const auto& c : cases) {
+    ToolRun run;
+    run.Run("b.Xml", c.batch);
+    EXPECT_EQ(run.error, "EINOUTERROR : Invalid input") << c.name;
     EXPECT_EQ(run.hint, c.hint) << c.name;
   }
 }
@@ -128,6 +162,12 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        "b.Xml",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram),
        {"A(z) b.Xml fájlt egy másik program használja, ezért nem nyitható meg."}},
+      {"a link where the first form goes",
+       FileOperation::kCreate,
+       "b0001.Xml",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kLinkAtName),
+       {"A(z) b0001.Xml egy másik fájlra mutató hivatkozás (link), ezért a program nem írja felül.",
+        "A hiba a(z) b.Xml fájl 2. sorának feldolgozása közben történt."}},
       {"first form full at its close",
        FileOperation::kWrite,
        "b0001.Xml",

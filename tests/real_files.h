@@ -24,6 +24,13 @@ class AnotherProgramsFile {
 // system refuses it because the file is held.
 std::unique_ptr<AnotherProgramsFile> TakeAsAnotherProgram(const std::string& name);
 
+enum class LinkKind { kHard, kSymbolic };
+
+// Makes `name` a link of the kind to the file `target`, as a co-worker may
+// plant one in a shared folder; false when the system refuses it, as
+// Windows may refuse a symbolic link to a user without the right to make one.
+bool MakeLink(LinkKind kind, const std::string& target, const std::string& name);
+
 class RealFiles : public ::testing::Test {
  protected:
   std::string ReadAll(const std::string& name) {

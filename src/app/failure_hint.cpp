@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "platform/cp852.h"
 #include "report/io_error.h"
+#include "splitting/line_router.h"
 
 namespace formsplit {
 namespace {
@@ -81,6 +82,7 @@ std::vector<std::string> FileFailure(const FailureContext& context, const Slots&
     case FailureCause::kNoPermission:
       return {Fill(context.fileUse == FileUse::kReading ? kNoRightToRead : kNoRightToWrite, slots)};
     case FailureCause::kNotOrdinaryFile: return {Fill(kNotOrdinaryFile, slots)};
+    case FailureCause::kLinkAtName: return {Fill(kLinkAtName, slots)};
     default: break;
   }
   switch (context.ioErrorNumber.value_or(0)) {
@@ -96,12 +98,21 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
   using namespace messages::hint;
   switch (context.cause) {
     case FailureCause::kTextOutsideForm: return Fill(kTextOutsideForm, ForBatch(slots, context));
+    case FailureCause::kLongTextOutsideForm: {
+      static_assert(kPieceHold == std::size_t{64} * 1024, "the hint names the hold");
+      std::vector<std::string> hint = Fill(kTextOutsideForm, ForBatch(slots, context));
+      hint.emplace_back(kLongTextBeforeForm);
+      return hint;
+    }
     case FailureCause::kFormEndOutsideForm:
       return Fill(kFormEndOutsideForm, ForBatch(slots, context));
     case FailureCause::kRootTagInsideForm:
       return Fill(kRootTagInsideForm, ForBatch(slots, context));
+    case FailureCause::kPelkTagInsideForm:
+      return Fill(kPelkTagInsideForm, ForBatch(slots, context));
     case FailureCause::kFormAfterRootEnd:
       return {Fill(kFormAfterRootEnd, ForBatch(slots, context))};
+    case FailureCause::kFormInsidePelk: return {Fill(kFormInsidePelk, ForBatch(slots, context))};
     case FailureCause::kHeaderTooLong: return {Fill(kHeaderTooLong, ForBatch(slots, context))};
     case FailureCause::kNameHostCantRead:
       return Fill(kNameHostCantRead, ForCharacter(slots, context));
@@ -115,8 +126,16 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
 }
 
 bool SaysWhichLine(FailureCause cause) {
-  return cause == FailureCause::kTextOutsideForm || cause == FailureCause::kFormEndOutsideForm ||
-         cause == FailureCause::kRootTagInsideForm || cause == FailureCause::kFormAfterRootEnd;
+  switch (cause) {
+    case FailureCause::kTextOutsideForm:
+    case FailureCause::kLongTextOutsideForm:
+    case FailureCause::kFormEndOutsideForm:
+    case FailureCause::kRootTagInsideForm:
+    case FailureCause::kPelkTagInsideForm:
+    case FailureCause::kFormAfterRootEnd:
+    case FailureCause::kFormInsidePelk: return true;
+    default: return false;
+  }
 }
 
 }  // namespace

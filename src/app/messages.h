@@ -103,6 +103,13 @@ constexpr std::array<Text, 2> kTextOutsideForm{
     "{text}",
 };
 
+// Said as well when the text runs on too long to wait for a form start on
+// its line (kPieceHold).
+// Egy sorban a nyomtatvány kezdete (<nyomtatvany>) előtt legfeljebb 64 KiB szöveg állhat.
+constexpr std::string_view kLongTextBeforeForm =
+    "Egy sorban a nyomtatv\240ny kezdete (<nyomtatvany>) el\213tt legfeljebb 64 KiB "
+    "sz\224veg \240llhat.";
+
 // A form end tag where no form is open.
 // A(z) {file} fájl {line}. sorában nyomtatvány vége (</nyomtatvany>) áll,
 // de nincs nyitott nyomtatvány, amelyet lezárna.
@@ -119,6 +126,21 @@ constexpr std::array<Text, 2> kRootTagInsideForm{
     "(nyomtatvanyok) \240ll:",
     "{text}",
 };
+
+// A pelk tag inside a form, which would cut the form's text short.
+// A(z) {file} fájl {line}. sorában nyomtatványon belül a pelk blokk címkéje áll:
+// {text}
+constexpr std::array<Text, 2> kPelkTagInsideForm{
+    "A(z) {file} f\240jl {line}. sor\240ban nyomtatv\240nyon bel\201l a pelk blokk "
+    "c\241mk\202je \240ll:",
+    "{text}",
+};
+
+// A form inside the pelk block, whose text would be dropped.
+// A(z) {file} fájl {line}. sorában a pelk blokkon belül nyomtatvány kezdődik.
+constexpr Text kFormInsidePelk =
+    "A(z) {file} f\240jl {line}. sor\240ban a pelk blokkon bel\201l nyomtatv\240ny "
+    "kezd\213dik.";
 
 // A form after the root end, as when a second batch was appended.
 // A(z) {file} fájl {line}. sorában a köteg vége (</nyomtatvanyok>) után nyomtatvány kezdődik.
@@ -170,6 +192,13 @@ constexpr Text kNoAccess =
 constexpr Text kNotOrdinaryFile =
     "A(z) {file} nem k\224z\224ns\202ges f\240jl (hanem pl. cs\213 vagy eszk\224z), ez\202rt nem "
     "haszn\240lhat\242.";
+
+// A link where the tool would write, which would overwrite the file it
+// points at.
+// A(z) {file} egy másik fájlra mutató hivatkozás (link), ezért a program nem írja felül.
+constexpr Text kLinkAtName =
+    "A(z) {file} egy m\240sik f\240jlra mutat\242 hivatkoz\240s (link), ez\202rt a program "
+    "nem \241rja fel\201l.";
 
 // A(z) {file} fájl nem található.
 constexpr Text kFileNotFound = "A(z) {file} f\240jl nem tal\240lhat\242.";

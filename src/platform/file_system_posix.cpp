@@ -87,11 +87,19 @@ UniqueDescriptor OpenForReadingOrRaise(const std::string& name) {
   return descriptor;
 }
 
-// A file that exists may be a pipe or a device, which is refused.
-UniqueDescriptor OpenRegularOrRaise(const std::string& name, int flags) {
-  RegularFileOpening opening = OpenRegularFile(AT_FDCWD, name.c_str(), flags);
+// A file that exists where one is to be written is refused when it is a pipe
+// or a device, which no text written there would reach as a file, and when
+// it is a link, through which the text would reach a file the person never
+// named: a symbolic link (not followed, so it fails with ELOOP), or a file
+// with another name besides this one. The opened file itself is looked at,
+// so nothing can be put in its place between the look and the write.
+UniqueDescriptor OpenOwnFileOrRaise(const std::string& name) {
+  RegularFileOpening opening = OpenRegularFile(AT_FDCWD, name.c_str(), O_WRONLY | O_NOFOLLOW);
   if (opening.otherThanRegular) {
     throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNotOrdinaryFile);
+  }
+  if (opening.error == ELOOP || opening.names > 1) {
+    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kLinkAtName);
   }
   if (!opening.file) RaiseFor(opening.error, name);
   return std::move(opening.file);
@@ -104,12 +112,12 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
-    // A new file needs no emptying and is always a regular file, so the
-    // common case costs no extra call.
+    // A new file needs no emptying and is always a regular file of one
+    // name (O_EXCL follows no link), so the common case costs no extra call.
     UniqueDescriptor fresh(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fresh) return Lock(std::move(fresh), name);
     if (errno != EEXIST) RaiseFor(errno, name);
-    std::unique_ptr<PosixFile> file = Lock(OpenRegularOrRaise(name, O_WRONLY), name);
+    std::unique_ptr<PosixFile> file = Lock(OpenOwnFileOrRaise(name), name);
     if (::ftruncate(file->Descriptor(), 0) != 0) RaiseFor(errno, name);
     return file;
   }

@@ -79,27 +79,55 @@ class Win32File final : public File {
   UniqueHandle handle_;
 };
 
-std::unique_ptr<File> OpenOrRaise(std::string name, DWORD access, DWORD disposition) {
+// Gives the file opened and whether it existed before.
+std::pair<UniqueHandle, bool> OpenOrRaise(std::string name, DWORD access, DWORD disposition,
+                                          DWORD flags = 0) {
   std::replace(name.begin(), name.end(), '/', '\\');
-  const HANDLE handle = CreateFileOfAnyLength(name, access, /*shareMode=*/0, disposition);
+  const HANDLE handle = CreateFileOfAnyLength(name, access, /*shareMode=*/0, disposition, flags);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
   UniqueHandle file(handle);
   // A reserved name such as "nul.Txt" or "con.Xml" is a device on most
   // versions of Windows: what is written there reaches no file.
   if (GetFileType(file.get()) != FILE_TYPE_DISK) {
     throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNotOrdinaryFile);
   }
-  return std::make_unique<Win32File>(std::move(file));
+  return {std::move(file), existed};
+}
+
+// An existing file is refused before it is emptied when text written there
+// would reach a file the person never named: a symbolic link, a junction or
+// another reparse point (opened as itself, not followed), or a file with
+// another name besides this one.
+void RefuseToEmpty(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) RaiseLastError();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1) {
+    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kLinkAtName);
+  }
+  // CREATE_ALWAYS refuses a hidden or system file, and so the tool always has.
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission);
+  }
 }
 
 class Win32FileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForReading(const std::string& name) override {
-    return OpenOrRaise(name, GENERIC_READ, OPEN_EXISTING);
+    return std::make_unique<Win32File>(OpenOrRaise(name, GENERIC_READ, OPEN_EXISTING).first);
   }
 
+  // An existing file is looked at through the handle opened, and emptied
+  // only once it is known to be a file of this name alone, so nothing can
+  // be put in its place between the look and the write.
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
-    return OpenOrRaise(name, GENERIC_WRITE, CREATE_ALWAYS);
+    auto [file, existed] = OpenOrRaise(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, OPEN_ALWAYS,
+                                       FILE_FLAG_OPEN_REPARSE_POINT);
+    if (existed) {
+      RefuseToEmpty(file.get());
+      if (!SetEndOfFile(file.get())) RaiseLastError();
+    }
+    return std::make_unique<Win32File>(std::move(file));
   }
 };
 

@@ -18,10 +18,14 @@ enum class FailureCause {
   kHeldByAnotherProgram,     // the platform saw another program's lock on the file
   kNoPermission,             // the platform refused the access itself
   kNotOrdinaryFile,          // the name is a pipe or a device, not a file on a disk
+  kLinkAtName,               // the name to be written is a link to a file of other names
   kTextOutsideForm,          // text after the header lines with no form open
+  kLongTextOutsideForm,      // the same, too long to wait for a form start on its line
   kFormEndOutsideForm,       // a form end tag with no form open
   kRootTagInsideForm,        // a root start or end tag while a form is open
+  kPelkTagInsideForm,        // a pelk start or end tag while a form is open
   kFormAfterRootEnd,         // a form start tag after the root end tag
+  kFormInsidePelk,           // a form start tag inside the pelk block
   kHeaderTooLong,            // the text before the first form passed its limit
   kNameHostCantRead,         // the host can't be given a name: its code page lacks a character
   kRegistryValueNotAString,  // missing, or of another type

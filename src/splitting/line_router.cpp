@@ -118,7 +118,7 @@ std::size_t LineRouter::SendOn(std::string_view text, std::size_t limit) {
     const std::string_view hold = text.substr(sent, pieceHold_);
     if (sentTo_ == Destination::kForm) form_->WriteText(hold);
     if (sentTo_ == Destination::kOutside && !IsBlank(hold)) {
-      RaiseNoFormOpen(FailureCause::kTextOutsideForm, hold);
+      RaiseNoFormOpen(FailureCause::kLongTextOutsideForm, hold);
     }
     sent += pieceHold_;
   }
@@ -128,11 +128,7 @@ std::size_t LineRouter::SendOn(std::string_view text, std::size_t limit) {
 // Where a tag-free piece would go, as PassLine routes it.
 LineRouter::Destination LineRouter::TextDestination() {
   if (skipping_ != Skip::kNone) return Destination::kDrop;
-  if (collectingHeader_) {
-    if (headerCount_ < kHeaderLines) return Destination::kHold;
-    collectingHeader_ = false;  // a line offered to a full header ends it, and is dropped
-    return Destination::kDrop;
-  }
+  if (collectingHeader_) return Destination::kHold;
   return form_ ? Destination::kForm : Destination::kOutside;
 }
 
@@ -148,55 +144,64 @@ void LineRouter::EndPiece(std::string_view piece) {
 void LineRouter::RouteTag(const TagMatch& tag, std::string_view head) {
   const std::string_view text = head.substr(0, tag.position);
   const bool textInForm = std::exchange(sentTo_, Destination::kNone) == Destination::kForm;
-  if (tag.element == TagElement::kRoot && form_) {
-    // The root's tags stand around the forms; one inside a form would drop
-    // its text. The text before the tag stays in the form.
+  if (tag.element != TagElement::kForm && form_) {
+    // The root's and the pelk block's tags stand outside the forms; one
+    // inside a form would drop its text. The text before the tag stays in
+    // the form.
     if (textInForm || !text.empty()) form_->WriteLine(text);
-    RaiseMisplacedTag(FailureCause::kRootTagInsideForm, head.substr(tag.position));
+    RaiseMisplacedTag(tag.element == TagElement::kRoot ? FailureCause::kRootTagInsideForm
+                                                       : FailureCause::kPelkTagInsideForm,
+                      head.substr(tag.position));
   }
-  if (textInForm && !(tag.kind == TagKind::kEnd && tag.element == TagElement::kForm)) {
-    // Text already in the form stays there and ends its line there.
-    form_->WriteLine(text);
+  if (tag.element == TagElement::kForm) {
+    RouteFormTag(tag, head, textInForm);
+  } else if (tag.kind == TagKind::kStart && tag.element == TagElement::kRoot && collectingHeader_) {
+    AddHeaderLine(head);
+  } else {
+    // Text before any other tag is a tag-free piece of its own, so text
+    // outside a form is never dropped without a word.
+    if (!text.empty() && skipping_ == Skip::kNone) PassLine(text);
+    RouteBatchTag(tag);
+  }
+}
+
+void LineRouter::RouteFormTag(const TagMatch& tag, std::string_view head, bool textInForm) {
+  collectingHeader_ = false;
+  if (tag.kind == TagKind::kEnd) {
+    CloseForm(head);
+    return;
+  }
+  // Tag-free text is dropped inside the pelk block and past the root end: a
+  // form there would lose its text.
+  if (skipping_ != Skip::kNone) {
+    RaiseMisplacedTag(
+        skipping_ == Skip::kPelk ? FailureCause::kFormInsidePelk : FailureCause::kFormAfterRootEnd,
+        head);
+  }
+  if (textInForm) {
+    // Text already in the open form stays there and ends its line there.
+    form_->WriteLine(head.substr(0, tag.position));
     head.remove_prefix(tag.position);
   }
-  switch (tag.element) {
-    case TagElement::kRoot:
-      if (tag.kind == TagKind::kStart) {
-        AddHeaderLine(head);
-      } else {
-        skipping_ = Skip::kAfterRootEnd;
-      }
-      break;
-    case TagElement::kPelk:
-      collectingHeader_ = false;
-      skipping_ = tag.kind == TagKind::kStart ? Skip::kPelk : Skip::kNone;
-      break;
-    case TagElement::kForm:
-      collectingHeader_ = false;
-      if (tag.kind == TagKind::kEnd) {
-        CloseForm(head);
-      } else {
-        // Past the root end only tag-free text is dropped: a form there
-        // would lose its text.
-        if (skipping_ == Skip::kAfterRootEnd) {
-          RaiseMisplacedTag(FailureCause::kFormAfterRootEnd, head);
-        }
-        OpenForm(head);
-      }
-      break;
+  OpenForm(head);
+}
+
+void LineRouter::RouteBatchTag(const TagMatch& tag) {
+  if (tag.element == TagElement::kRoot) {
+    if (tag.kind == TagKind::kEnd) skipping_ = Skip::kAfterRootEnd;
+    return;
   }
+  collectingHeader_ = false;
+  skipping_ = tag.kind == TagKind::kStart ? Skip::kPelk : Skip::kNone;
 }
 
 void LineRouter::AddHeaderLine(std::string_view line) {
-  if (headerCount_ == kHeaderLines) collectingHeader_ = false;
-  if (!collectingHeader_) return;
-  CheckHeaderSize(line.size());
-  headerSize_ += line.size();
-  header_[headerCount_++] = line;
+  CheckHeaderSize(line.size() + LineWriter::kLineEnd.size());
+  header_.append(line).append(LineWriter::kLineEnd);
 }
 
 void LineRouter::CheckHeaderSize(std::size_t more) const {
-  if (headerSize_ + more <= kHeaderLimit) return;
+  if (header_.size() + more <= kHeaderLimit) return;
   RunError error("EOUTOFMEMORY", "Out of memory");
   error.Context().cause = FailureCause::kHeaderTooLong;
   throw error;
@@ -225,7 +230,7 @@ void LineRouter::OpenForm(std::string_view piece) {
   } else {
     list_.WriteLine(names_.HostForm(formCounter_));
   }
-  for (std::size_t i = 0; i < headerCount_; ++i) form_->WriteLine(header_[i]);
+  form_->WriteText(header_);
   form_->WriteLine(piece);
 }
 

@@ -1,8 +1,7 @@
 // The heart of the split: routes each line of a batch, cut at its tags, into
-// the header table, into a form file, or nowhere.
+// the header, into a form file, or nowhere.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,24 +16,21 @@
 
 namespace formsplit {
 
-constexpr std::size_t kHeaderLines = 5;
-
-// The most text the router keeps before the first form: the header lines and
-// the piece of a line not yet routed. A real header is a few hundred bytes;
-// past this the batch is taken for one that is not a batch of forms.
+// The most text the router keeps before the first form: the header lines with
+// their line ends and the piece of a line not yet routed. A real header is a
+// few hundred bytes; past this the batch is taken for one that is not a batch
+// of forms.
 constexpr std::size_t kHeaderLimit = std::size_t{32} * 1024 * 1024;
 
 // How much of a piece of a line is held while it is not yet known where the
-// piece goes: its tag, or the end of its line, decides that.
+// piece goes: its tag, or the end of its line, decides that. Outside a form,
+// text that runs on past this before a form start on its line can't go with
+// that form: it stops the run as text outside a form.
 constexpr std::size_t kPieceHold = kBlockSize;
 
-// The header table: the lines before the forms, repeated at the top of every
-// form file.
-using HeaderTable = std::array<std::string, kHeaderLines>;
-
 // Form files are named as FileNames::Form says, numbered from 1; each is also
-// named, as one line, in the list file. Every
-// form file gets the header lines, the form's own lines, and a closing
+// named, as one line, in the list file. Every form file gets the header (every
+// line before the first form or pelk tag), the form's own lines, and a closing
 // "</nyomtatvanyok>".
 //
 // A line that holds several tags is cut at them, and each piece goes on as a
@@ -91,6 +87,10 @@ class LineRouter {
   // `head` is the piece's text still held, the tag, and for a root start tag
   // what runs to its '>'.
   void RouteTag(const TagMatch& tag, std::string_view head);
+  // `textInForm`: the piece's text before the tag went to the open form.
+  void RouteFormTag(const TagMatch& tag, std::string_view head, bool textInForm);
+  // What a root or pelk tag outside a form changes.
+  void RouteBatchTag(const TagMatch& tag);
   void AddHeaderLine(std::string_view line);
   void PassLine(std::string_view line);
   void OpenForm(std::string_view piece);
@@ -105,9 +105,7 @@ class LineRouter {
 
   bool collectingHeader_ = true;
   Skip skipping_ = Skip::kNone;
-  std::size_t headerCount_ = 0;
-  std::size_t headerSize_ = 0;
-  HeaderTable header_;
+  std::string header_;  // the header lines, each with its line end
   std::uint64_t formCounter_ = 0;
   std::optional<LineWriter> form_;
   std::string held_;             // the current line's text not yet routed

@@ -19,7 +19,7 @@ LineWriter::~LineWriter() {
 
 void LineWriter::WriteLine(std::string_view line) {
   Append(line.data(), line.size());
-  Append("\r\n", 2);
+  Append(kLineEnd.data(), kLineEnd.size());
 }
 
 void LineWriter::Append(const char* bytes, std::size_t size) {

@@ -16,6 +16,8 @@ namespace formsplit {
 // own.
 class LineWriter {
  public:
+  static constexpr std::string_view kLineEnd = "\r\n";
+
   explicit LineWriter(std::unique_ptr<File> file, std::size_t blockSize = kBlockSize);
   // A writer still open here is on a failing run's way out: what its buffer
   // holds is written as well as can be and the file is closed, so nothing

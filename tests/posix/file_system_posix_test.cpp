@@ -47,6 +47,12 @@ std::unique_ptr<AnotherProgramsFile> TakeAsAnotherProgram(const std::string& nam
   return std::make_unique<LockedFile>(std::move(other));
 }
 
+bool MakeLink(LinkKind kind, const std::string& target, const std::string& name) {
+  const int made = kind == LinkKind::kHard ? ::link(target.c_str(), name.c_str())
+                                           : ::symlink(target.c_str(), name.c_str());
+  return made == 0;
+}
+
 }  // namespace testing
 
 namespace {

@@ -46,6 +46,16 @@ std::unique_ptr<AnotherProgramsFile> TakeAsAnotherProgram(const std::string& nam
   return nullptr;
 }
 
+bool MakeLink(LinkKind kind, const std::string& target, const std::string& name) {
+  if (kind == LinkKind::kHard) return CreateHardLinkA(name.c_str(), target.c_str(), nullptr) != 0;
+  // Wine 8 reports a symbolic link made without making one.
+  const DWORD attributes = CreateSymbolicLinkA(name.c_str(), target.c_str(),
+                                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)
+                               ? GetFileAttributesA(name.c_str())
+                               : INVALID_FILE_ATTRIBUTES;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 }  // namespace testing
 
 namespace {
@@ -81,6 +91,12 @@ TEST_F(Win32Files, AccessDeniedTellsAHeldFileFromAForbiddenOne) {
 
   // A read-only file would do as well, but Wine run as root writes it.
   EXPECT_EQ(CauseOf([&] { Open(false, folder_.Path()); }), FailureCause::kNoPermission);
+
+  const std::string hidden = folder_ / "hidden.Xml";
+  WriteFile(hidden, "kept");
+  ASSERT_TRUE(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(CauseOf([&] { Open(false, hidden); }), FailureCause::kNoPermission);
+  EXPECT_EQ(ReadFile(hidden), "kept");
 }
 
 TEST_F(Win32Files, SystemErrorsBecomeIoErrorNumbers) {

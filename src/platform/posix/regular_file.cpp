@@ -24,6 +24,7 @@ RegularFileOpening OpenRegularFile(int folder, const char* name, int flags) {
     opening.otherThanRegular = true;
     return opening;
   }
+  opening.names = info.st_nlink;
   if (::fcntl(file.get(), F_SETFL, flags) != 0) {
     opening.error = errno;
     return opening;

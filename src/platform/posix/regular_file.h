@@ -1,6 +1,8 @@
 // Opening a name that may exist as something else than a regular file.
 #pragma once
 
+#include <sys/types.h>
+
 #include "platform/posix/descriptor.h"
 
 namespace formsplit {
@@ -11,6 +13,8 @@ struct RegularFileOpening {
   UniqueDescriptor file;
   // The name is something else: a folder, a pipe or a device.
   bool otherThanRegular = false;
+  // The regular file's count of names (hard links), this one included.
+  nlink_t names = 0;
   // Otherwise, when `file` is not open, the errno of the call that failed.
   int error = 0;
 };

@@ -30,11 +30,11 @@ std::optional<std::wstring> CallableName(const std::string& name) {
 }  // namespace
 
 HANDLE CreateFileOfAnyLength(const std::string& name, DWORD access, DWORD shareMode,
-                             DWORD disposition) {
+                             DWORD disposition, DWORD flags) {
   const std::optional<std::wstring> callable = CallableName(name);
   if (!callable) return INVALID_HANDLE_VALUE;
   return CreateFileW(callable->c_str(), access, shareMode, nullptr, disposition,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+                     FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
 HANDLE FindFirstFileOfAnyLength(const std::string& name) {

@@ -9,10 +9,10 @@
 
 namespace formsplit {
 
-// CreateFileW's result for the name, with no security attributes, template
-// or flags but FILE_ATTRIBUTE_NORMAL.
+// CreateFileW's result for the name, with no security attributes or
+// template, and FILE_ATTRIBUTE_NORMAL with `flags`.
 HANDLE CreateFileOfAnyLength(const std::string& name, DWORD access, DWORD shareMode,
-                             DWORD disposition);
+                             DWORD disposition, DWORD flags = 0);
 
 // FindFirstFileW's search handle for the name (close it with FindClose).
 HANDLE FindFirstFileOfAnyLength(const std::string& name);
