@@ -36,9 +36,9 @@ std::vector<std::string> SummaryLines(const std::vector<std::string>& batches,
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const Text& text = i < ends.size() ? SummaryOf(ends[i].ending) : messages::batches::kNotStarted;
     const bool ended = i < ends.size();
-    lines.push_back(text.Fill({"", "", Cp852FromUtf8(batches[i]),
-                               ended ? std::to_string(ends[i].forms) : "",
-                               ended && ends[i].status ? std::to_string(*ends[i].status) : ""}));
+    lines.push_back(
+        text.Fill({"", "", Cp852FromUtf8(batches[i]), ended ? std::to_string(ends[i].forms) : "",
+                   ended && ends[i].status ? std::to_string(*ends[i].status) : ""}));
   }
   return lines;
 }
