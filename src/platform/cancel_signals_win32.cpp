@@ -90,23 +90,13 @@ HostWorks::HostWorks() {
 
 HostWorks::~HostWorks() { hostWorks = false; }
 
-namespace {
-
-// How the wait for `object` ended, as WaitForMultipleObjects tells it with
-// the request's event second.
-DWORD WaitForObjectOrRequest(HANDLE object) {
-  const HANDLE request = requestArrived;
-  if (request == nullptr) return WaitForSingleObject(object, INFINITE);
-  const HANDLE objects[] = {object, request};
-  return WaitForMultipleObjects(2, objects, FALSE, INFINITE);
-}
-
-}  // namespace
-
-bool WaitUntilSignalled(HANDLE object) { return WaitForObjectOrRequest(object) == WAIT_OBJECT_0; }
-
+// The request's event comes second, so a mutex that is free when a request
+// arrives is taken all the same, and let go again as the run stops.
 bool WaitToOwn(HANDLE mutex) {
-  const DWORD end = WaitForObjectOrRequest(mutex);
+  const HANDLE request = requestArrived;
+  const HANDLE objects[] = {mutex, request};
+  const DWORD end = request == nullptr ? WaitForSingleObject(mutex, INFINITE)
+                                       : WaitForMultipleObjects(2, objects, FALSE, INFINITE);
   if (end == WAIT_FAILED) RaiseLastError();
   // An abandoned mutex is this thread's all the same.
   return end == WAIT_OBJECT_0 || end == WAIT_ABANDONED_0;

@@ -21,9 +21,6 @@ class HostWorks {
   HostWorks& operator=(const HostWorks&) = delete;
 };
 
-// Waits until `object` is signalled; false when a request to end came first.
-bool WaitUntilSignalled(HANDLE object);
-
 // Waits until the calling thread owns `mutex`, released by its owner or
 // abandoned by a thread that ended without releasing it. False when a
 // request to end came first; a RunError when the system can't wait.
