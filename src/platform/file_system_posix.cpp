@@ -30,10 +30,10 @@ bool IsRegularFile(int descriptor) {
 
 class PosixFile final : public File {
  public:
-  PosixFile(UniqueDescriptor descriptor, std::string name)
-      : descriptor_(std::move(descriptor)),
-        name_(std::move(name)),
-        mayWait_(!IsRegularFile(descriptor_.get())) {}
+  // `mayWait`: a read may wait, as from a pipe or a device; only files read
+  // are asked, so that the forms written cost no extra call.
+  PosixFile(UniqueDescriptor descriptor, std::string name, bool mayWait)
+      : descriptor_(std::move(descriptor)), name_(std::move(name)), mayWait_(mayWait) {}
 
   // A read from a pipe or a device may wait without end: it waits through
   // the owner of the requests to end, and one that arrives ends the run.
@@ -70,9 +70,10 @@ class PosixFile final : public File {
 };
 
 // Takes the file's lock or closes it and raises "Access denied".
-std::unique_ptr<PosixFile> Lock(UniqueDescriptor descriptor, const std::string& name) {
+std::unique_ptr<PosixFile> Lock(UniqueDescriptor descriptor, const std::string& name,
+                                bool mayWait = false) {
   const int locked = descriptor.get();
-  auto file = std::make_unique<PosixFile>(std::move(descriptor), name);
+  auto file = std::make_unique<PosixFile>(std::move(descriptor), name, mayWait);
   if (::flock(locked, LOCK_EX | LOCK_NB) != 0) RaiseFor(errno, name);
   return file;
 }
@@ -108,7 +109,9 @@ UniqueDescriptor OpenOwnFileOrRaise(const std::string& name) {
 class PosixFileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForReading(const std::string& name) override {
-    return Lock(OpenForReadingOrRaise(name), name);
+    UniqueDescriptor batch = OpenForReadingOrRaise(name);
+    const bool mayWait = !IsRegularFile(batch.get());
+    return Lock(std::move(batch), name, mayWait);
   }
 
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
