@@ -142,17 +142,14 @@ void WriteLines(Console& console, const std::vector<std::string>& lines) noexcep
 
 // One batch, as a run given it alone. Files still open are written out and
 // closed while a failure unwinds to here, before the report is made. A
-// request to end is the caller's to act on; one that arrives while a failure
-// is reported ends the run after the report.
+// request to end is the caller's to act on.
 BatchEnd RunBatch(const std::string& argument, Services& services, const ProgressTiming& timing) {
   try {
     return SplitAndHandOff(argument, services, timing);
   } catch (const RunInterrupted&) {
     throw;
   } catch (...) {
-    const BatchEnd stopped = StopWithReport(std::current_exception(), services);
-    StopIfRequested(services.cancelSignals);
-    return stopped;
+    return StopWithReport(std::current_exception(), services);
   }
 }
 
@@ -175,9 +172,13 @@ RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
       if (several) services.console.WriteLine(TurnLine(i, batches.size(), batches[i]));
       ends.push_back(RunBatch(batches[i], services, timing));
       if (ends.back().ending == Ending::kHostNotFound) break;
+      // A request that came while an error stop was reported ends the run
+      // after the report; the batch is still told of as stopped by the error.
+      if (ends.back().ending == Ending::kErrorStop) StopIfRequested(services.cancelSignals);
     } catch (const RunInterrupted&) {
       WriteLines(services.console, {std::string(messages::kInterrupted)});
-      if (turnCame) ends.push_back({Ending::kInterrupted, std::nullopt});
+      const bool endKnown = ends.size() > i;
+      if (turnCame && !endKnown) ends.push_back({Ending::kInterrupted, std::nullopt});
       interrupted = true;
     }
   }
