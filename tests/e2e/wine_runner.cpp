@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "e2e/file_lock.h"
 #include "e2e/tool_runner.h"
@@ -58,6 +62,30 @@ class HeldByWindowsProgram final : public HeldFile {
   BackgroundProgram program_;
 };
 
+// The names in a folder, each with its size and the time it was last written.
+using FolderState =
+    std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>>;
+
+FolderState StateOf(const std::string& folder) {
+  FolderState state;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::error_code noSize;
+    state[entry.path().filename()] = {entry.file_size(noSize), entry.last_write_time()};
+  }
+  return state;
+}
+
+// Wine's loader has been seen, once in a long while and under load, to fail
+// a start outright: a failing status, and not a byte written. formsplit.exe
+// may end that way too, when it finds no host, but only after it has cut the
+// batch in its folder; a request to end may cut it short before it writes.
+// A failing run that wrote nothing and left its folder as it was never
+// reached the tool.
+bool WineFailedTheStart(const ProgramRun& run, const Interruption& interruption) {
+  return run.status != 0 && interruption.when.empty() && run.terminal.empty() &&
+         run.standardOutput.empty() && run.standardError.empty();
+}
+
 class WineRunner final : public ToolRunner {
  public:
   explicit WineRunner(const std::string& build)
@@ -67,7 +95,7 @@ class WineRunner final : public ToolRunner {
         turn_(prefix_ + "/formsplit-e2e.lock") {}
   // The prefix is shared with the Windows unit tests, which leave a host's
   // key alone.
-  ~WineRunner() override { Reg({"delete", kKey, "/f"}); }
+  ~WineRunner() override { DeleteKey(); }
 
   WineRunner(const WineRunner&) = delete;
   WineRunner& operator=(const WineRunner&) = delete;
@@ -79,12 +107,12 @@ class WineRunner final : public ToolRunner {
   }
 
   void SetSetupPath(const std::optional<std::string>& folder) override {
-    Reg({"delete", kKey, "/f"});
+    DeleteKey();
     if (folder) RegOrThrow({"add", kKey, "/v", "SetupPath", "/t", "REG_SZ", "/d", *folder, "/f"});
   }
 
   void SetSetupPathNotAString() override {
-    Reg({"delete", kKey, "/f"});
+    DeleteKey();
     RegOrThrow({"add", kKey, "/v", "SetupPath", "/t", "REG_DWORD", "/d", "1", "/f"});
   }
 
@@ -118,7 +146,13 @@ class WineRunner final : public ToolRunner {
     }
     if (!host.waitFor.empty()) environment["FORMSPLIT_TEST_WAIT_FOR"] = ToolPath(host.waitFor);
     if (host.handlesRequests) environment["FORMSPLIT_TEST_HANDLE_REQUESTS"] = std::to_string(1);
-    const ProgramRun run = RunProgram(command, environment, folder, output, interruption);
+    const FolderState before = StateOf(folder);
+    ProgramRun run = RunProgram(command, environment, folder, output, interruption);
+    if (WineFailedTheStart(run, interruption) && StateOf(folder) == before) {
+      std::cerr << "Wine ended formsplit.exe with status " << run.status
+                << " before it wrote or made anything; starting it once more\n";
+      run = RunProgram(command, environment, folder, output, interruption);
+    }
     // Standard error is in text mode: its line ends are CR LF.
     return {run.status, ConsoleText(run.terminal), WithoutEscapes(run.terminal), run.standardOutput,
             std::regex_replace(run.standardError, std::regex("\r\n"), "\n")};
@@ -135,8 +169,17 @@ class WineRunner final : public ToolRunner {
     return RunProgram(command, WineEnvironment(), build_, Output::kNoTerminal).status;
   }
 
+  // Each reg command is tried once more when it fails, for a start that Wine
+  // failed: deleting a key that is gone, or adding a value twice, does no
+  // harm.
+  void DeleteKey() {
+    if (Reg({"delete", kKey, "/f"}) != 0) Reg({"delete", kKey, "/f"});
+  }
+
   void RegOrThrow(const std::vector<std::string>& arguments) {
-    if (Reg(arguments) != 0) throw std::runtime_error("wine reg " + arguments.front() + " failed");
+    if (Reg(arguments) != 0 && Reg(arguments) != 0) {
+      throw std::runtime_error("wine reg " + arguments.front() + " failed");
+    }
   }
 
   std::string build_;
