@@ -65,7 +65,14 @@ class Prefix:
                               check=False).returncode
 
     def on_terminal(self, *command, typed="", cwd=None, env=None):
-        return on_terminal([WINE, *command], typed, cwd, dict(self.env, **(env or {})))
+        """on_terminal() in the prefix. Wine's loader has been seen, once in a
+        long while and under load, to fail a start outright, with a failing
+        status and nothing shown; such a run is tried once more."""
+        environment = dict(self.env, **(env or {}))
+        status, shown = on_terminal([WINE, *command], typed, cwd, environment)
+        if status != 0 and not shown:
+            status, shown = on_terminal([WINE, *command], typed, cwd, environment)
+        return status, shown
 
     def unix_path(self, path):
         result = subprocess.run([WINE, "winepath", "-u", path], env=self.env, capture_output=True,
@@ -74,11 +81,15 @@ class Prefix:
 
     def exported(self, key):
         """KEY and its subkeys (registry.parse), or None where there is no such
-        key."""
+        key. A missing export is tried once more, for a start that Wine
+        failed."""
         with tempfile.TemporaryDirectory() as folder:
             export = pathlib.Path(folder) / "export.reg"
-            self.run("regedit", "/E", windows_path(export), key)
-            return registry.parse(export.read_bytes()) if export.is_file() else None
+            for _ in range(2):
+                self.run("regedit", "/E", windows_path(export), key)
+                if export.is_file():
+                    return registry.parse(export.read_bytes())
+            return None
 
     def exported_keys(self, keys):
         """Each of KEYS with its subkeys, merged into one registry.parse
