@@ -4,6 +4,7 @@
 // recording program. Every run of a test shares the build's Wine prefix, so
 // the tests that use it take turns.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -78,12 +79,15 @@ FolderState StateOf(const std::string& folder) {
 // Wine's loader has been seen, once in a long while and under load, to fail
 // a start outright: a failing status, and not a byte written. formsplit.exe
 // may end that way too, when it finds no host, but only after it has cut the
-// batch in its folder; a request to end may cut it short before it writes.
-// A failing run that wrote nothing and left its folder as it was never
-// reached the tool.
-bool WineFailedTheStart(const ProgramRun& run, const Interruption& interruption) {
-  return run.status != 0 && interruption.when.empty() && run.terminal.empty() &&
-         run.standardOutput.empty() && run.standardError.empty();
+// batch in its folder; a request to end may cut it short before it writes,
+// but is sent only once the file that calls for it exists. A failing run
+// that wrote nothing, left its folder as it was and was sent no request
+// never reached the tool.
+bool WineFailedTheStart(const ProgramRun& run, const Interruption& interruption,
+                        bool folderAsItWas) {
+  const bool requestSent = !interruption.when.empty() && FileExists(interruption.when);
+  return run.status != 0 && !requestSent && run.terminal.empty() && run.standardOutput.empty() &&
+         run.standardError.empty() && folderAsItWas;
 }
 
 class WineRunner final : public ToolRunner {
@@ -148,7 +152,7 @@ class WineRunner final : public ToolRunner {
     if (host.handlesRequests) environment["FORMSPLIT_TEST_HANDLE_REQUESTS"] = std::to_string(1);
     const FolderState before = StateOf(folder);
     ProgramRun run = RunProgram(command, environment, folder, output, interruption);
-    if (WineFailedTheStart(run, interruption) && StateOf(folder) == before) {
+    if (WineFailedTheStart(run, interruption, StateOf(folder) == before)) {
       std::cerr << "Wine ended formsplit.exe with status " << run.status
                 << " before it wrote or made anything; starting it once more\n";
       run = RunProgram(command, environment, folder, output, interruption);
