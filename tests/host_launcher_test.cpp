@@ -18,12 +18,13 @@ struct Launch {
   FakeRegistry registry;
   FakeHostProcesses processes;
   FakeHostTurns turns;
+  testing::CountingHostWaitObserver observer;
   std::optional<HostRun> run;
   std::optional<std::string> error;
 
   void Run() {
     try {
-      run = LaunchHost("d:\\in\\all.Txt", console, registry, processes, turns);
+      run = LaunchHost("d:\\in\\all.Txt", console, registry, processes, turns, observer);
     } catch (const RunError& failure) {
       error = std::string(failure.Message());
     }

@@ -43,8 +43,7 @@ std::vector<std::string> SummaryLines(const std::vector<std::string>& batches,
   return lines;
 }
 
-RunEnd EndOfAll(const std::vector<BatchEnd>& ends, bool interrupted) {
-  if (interrupted) return {Ending::kInterrupted, std::nullopt};
+RunEnd EndOfAll(const std::vector<BatchEnd>& ends) {
   RunEnd all{Ending::kHostEnded, 0};
   for (const BatchEnd& end : ends) {
     if (!HostRan(end.ending) && HostRan(all.ending)) all.ending = end.ending;

@@ -29,11 +29,11 @@ std::string TurnLine(std::size_t index, std::size_t count, const std::string& ba
 std::vector<std::string> SummaryLines(const std::vector<std::string>& batches,
                                       const std::vector<BatchEnd>& ends);
 
-// The whole run's end, from the ends of the batches whose turn came. Its
-// status is 0 when every one ended with 0, otherwise the first that did not;
-// its ending is the first that left the host unrun, so that a window
-// Explorer opened stays to be read, else that the host ended. A run that a
-// request to end stopped (`interrupted`) ends as interrupted.
-RunEnd EndOfAll(const std::vector<BatchEnd>& ends, bool interrupted);
+// The whole run's end, from the ends of the batches whose turn came, when no
+// request to end stopped it. Its status is 0 when every one ended with 0,
+// otherwise the first that did not; its ending is the first that left the
+// host unrun, so that a window Explorer opened stays to be read, else that
+// the host ended.
+RunEnd EndOfAll(const std::vector<BatchEnd>& ends);
 
 }  // namespace formsplit

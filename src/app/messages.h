@@ -33,6 +33,19 @@ constexpr std::string_view kNotXml = "A kiterjeszt\202s nem \"xml\"!";
 constexpr std::string_view kInterrupted =
     "A fut\240s megszakadt: a Pelk 2006 program nem indult el, az xml f\240jl v\240ltozatlan.";
 
+// A request to end recorded while the host works, told at once: the host's
+// window may not show that it arrived.
+// Leállítás kérve: a futás a Pelk 2006 bezárásával véget ér, új köteg nem indul.
+constexpr std::string_view kStopWhenHostEnds =
+    "Le\240ll\241t\240s k\202rve: a fut\240s a Pelk 2006 bez\240r\240s\240val v\202get \202r, "
+    "\243j k\224teg nem indul.";
+
+// A run of several batches that a request to end stopped once a batch had
+// ended: those still to come are left as they are.
+// A többi köteg nem indult el, mert leállítást kért.
+constexpr std::string_view kRestNotStarted =
+    "A t\224bbi k\224teg nem indult el, mert le\240ll\241t\240st k\202rt.";
+
 // The line that shows how far the split has come while it runs, rewritten in
 // place.
 namespace progress {
@@ -298,7 +311,8 @@ constexpr Text kNotStarted = "{batch}: nem ker\201lt sorra, v\240ltozatlan.";
 
 // The texts shown as they stand.
 static_assert(ShownAsItStands(kUsage) && ShownAsItStands(kNotXml) &&
-              ShownAsItStands(kInterrupted) && ShownAsItStands(kPressAKeyToClose) &&
+              ShownAsItStands(kInterrupted) && ShownAsItStands(kStopWhenHostEnds) &&
+              ShownAsItStands(kRestNotStarted) && ShownAsItStands(kPressAKeyToClose) &&
               ShownAsItStands(batches::kSummary) && ShownAsItStands(hint::kMaybeHeldByHost) &&
               ShownAsItStands(hint::kUnexpectedFailure) &&
               ShownAsItStands(handoff::messages::kQuitHostToContinue));

@@ -34,19 +34,32 @@ BatchEnd SayNotXml(Console& console) {
 }
 
 void StopIfRequested(CancelSignals& cancelSignals) {
-  if (cancelSignals.Requested()) throw RunInterrupted();
+  if (cancelSignals.Recorded().Any()) throw RunInterrupted();
 }
 
-BatchEnd EndOfHandOff(const HostRun& run, std::uint64_t forms, CancelSignals& cancelSignals) {
+BatchEnd EndOfHandOff(const HostRun& run, std::uint64_t forms) {
   if (!run.found) return {Ending::kHostNotFound, exit_status::kHostNotFound, forms};
-  // A host that never started left no exit code behind; a request to end
-  // that came while it was being started still ends the run as it asked.
-  if (!run.exitCode) {
-    StopIfRequested(cancelSignals);
-    return {Ending::kHostNotStarted, exit_status::kNoHostStatus, forms};
-  }
+  // A host that never started left no exit code behind.
+  if (!run.exitCode) return {Ending::kHostNotStarted, exit_status::kNoHostStatus, forms};
   return {Ending::kHostEnded, exit_status::FromHostCode(*run.exitCode), forms};
 }
+
+// The person is told at once that their request arrived while the host
+// works, whose window may never show it.
+class StopWhenHostEnds final : public HostWaitObserver {
+ public:
+  explicit StopWhenHostEnds(Console& console) : console_(console) {}
+
+  void RequestRecorded() noexcept override {
+    try {
+      console_.WriteLine(messages::kStopWhenHostEnds);
+    } catch (...) {
+    }
+  }
+
+ private:
+  Console& console_;
+};
 
 // Watches the split block by block: stops it when a request to end has
 // arrived, and otherwise shows how far it has come.
@@ -97,10 +110,11 @@ BatchEnd SplitAndHandOff(const std::string& argument, Services& services,
   // A request that arrived after the last block still keeps the host from
   // starting.
   StopIfRequested(services.cancelSignals);
+  StopWhenHostEnds observer(services.console);
   const HostRun run = LaunchHost(split.result.listPath, services.console, services.registry,
-                                 services.processes, services.turns);
+                                 services.processes, services.turns, observer);
   split.result.batch.Close();
-  return EndOfHandOff(run, split.formsWritten, services.cancelSignals);
+  return EndOfHandOff(run, split.formsWritten);
 }
 
 // Whatever was thrown, as the error it stops the run with.
@@ -142,48 +156,52 @@ void WriteLines(Console& console, const std::vector<std::string>& lines) noexcep
 
 // One batch, as a run given it alone. Files still open are written out and
 // closed while a failure unwinds to here, before the report is made. A
-// request to end is the caller's to act on.
+// request to end that stops the batch before its host starts leaves the
+// files written so far complete and named in the list.
 BatchEnd RunBatch(const std::string& argument, Services& services, const ProgressTiming& timing) {
   try {
     return SplitAndHandOff(argument, services, timing);
   } catch (const RunInterrupted&) {
-    throw;
+    WriteLines(services.console, {std::string(messages::kInterrupted)});
+    return {Ending::kInterrupted, std::nullopt};
   } catch (...) {
     return StopWithReport(std::current_exception(), services);
   }
 }
 
+// A batch after which none is started: the host is not there for any, or
+// the person asked to stop.
+bool EndsTheRun(const BatchEnd& end) {
+  return end.ending == Ending::kHostNotFound || end.ending == Ending::kInterrupted;
+}
+
 // Every batch given, in order, each waited for before the next starts. A
 // batch that is not an xml file or ends in an error stop leaves the others
-// to go on; a host that is not found, or a request to end, ends the run at
-// once, since every later batch would end the same way. With several
-// batches, each is named before its turn and the console gets a summary.
+// to go on. A request to end recorded once a batch has ended, while its host
+// worked, say, leaves every batch still to come unstarted and the run ends
+// as interrupted; one recorded during the last batch leaves the run's end
+// as it is. With several batches, each is named before its turn and the
+// console gets a summary.
 RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
                   const ProgressTiming& timing) {
   const bool several = batches.size() > 1;
   std::vector<BatchEnd> ends;
-  bool interrupted = false;
-  for (std::size_t i = 0; i < batches.size() && !interrupted; ++i) {
-    bool turnCame = false;
-    try {
-      // A request that came between two batches leaves the next untouched.
-      if (i > 0) StopIfRequested(services.cancelSignals);
-      turnCame = true;
-      if (several) services.console.WriteLine(TurnLine(i, batches.size(), batches[i]));
-      ends.push_back(RunBatch(batches[i], services, timing));
-      if (ends.back().ending == Ending::kHostNotFound) break;
-      // A request that came while an error stop was reported ends the run
-      // after the report; the batch is still told of as stopped by the error.
-      if (ends.back().ending == Ending::kErrorStop) StopIfRequested(services.cancelSignals);
-    } catch (const RunInterrupted&) {
-      WriteLines(services.console, {std::string(messages::kInterrupted)});
-      const bool endKnown = ends.size() > i;
-      if (turnCame && !endKnown) ends.push_back({Ending::kInterrupted, std::nullopt});
-      interrupted = true;
+  bool restLeftByRequest = false;
+  for (const std::string& batch : batches) {
+    if (!ends.empty() && EndsTheRun(ends.back())) break;
+    if (!ends.empty() && services.cancelSignals.Recorded().Any()) {
+      WriteLines(services.console, {std::string(messages::kRestNotStarted)});
+      restLeftByRequest = true;
+      break;
     }
+    if (several) services.console.WriteLine(TurnLine(ends.size(), batches.size(), batch));
+    ends.push_back(RunBatch(batch, services, timing));
   }
   if (several) WriteLines(services.console, SummaryLines(batches, ends));
-  return EndOfAll(ends, interrupted);
+  if (restLeftByRequest || ends.back().ending == Ending::kInterrupted) {
+    return {Ending::kInterrupted, std::nullopt, services.cancelSignals.Recorded()};
+  }
+  return EndOfAll(ends);
 }
 
 RunEnd Run(const std::vector<std::string>& batches, Services& services,

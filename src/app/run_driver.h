@@ -38,8 +38,8 @@ enum class Ending {
   kHostNotStarted,  // the batch was split, the host found but it would not start
   kHostEnded,       // the batch was split and handed to the host, which ended
   kErrorStop,       // a failure: the report is on standard output, the hint on the console
-  kInterrupted,     // a request to end stopped the run before the host started;
-                    // the console says so
+  kInterrupted,     // a request to end stopped the run: a batch before its host
+                    // started, or the batches still to start; the console says so
 };
 
 struct RunEnd {
@@ -47,13 +47,17 @@ struct RunEnd {
   // The exit status (see exit_status.h). An interrupted run has none: the
   // process is to end as the request would have ended it (EndAsCancelled).
   std::optional<int> status;
+  CancelRequests requests{};  // of an interrupted run
 };
 
 // Shows the usage text without an argument, else splits each batch named, in
 // order, and hands its parts to the host, showing the split's progress on
 // the console as `timing` says. Anything thrown while a batch is handled, a
 // failure or running out of memory, ends that batch in the error stop. The
-// requests to end are caught for the whole run and released before it ends.
+// requests to end are caught for the whole run and released before it ends;
+// what one means is decided here: it stops a batch whose host has not
+// started yet, and keeps every batch still to come from starting, while a
+// batch that has ended keeps its end.
 RunEnd RunDriver(const std::vector<std::string>& batches, Services& services,
                  const ProgressTiming& timing);
 

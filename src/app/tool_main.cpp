@@ -30,7 +30,7 @@ int ToolMain(int argc, char** argv) {
                     RealHostProcesses(), RealHostTurns(),      RealCancelSignals(), RealClock()};
   const RunEnd end = RunDriver(Arguments(argc, argv), services,
                                ProgressTimingFor(std::getenv("FORMSPLIT_PROGRESS_AFTER_MS")));
-  if (end.ending == Ending::kInterrupted) EndAsCancelled();
+  if (end.ending == Ending::kInterrupted) EndAsCancelled(end.requests);
   KeepWindowUntilRead(end.ending, RealExplorerStart(), *lookup.console);
   return *end.status;
 }

@@ -32,7 +32,7 @@ std::unique_ptr<HostTurn> TakeTurn(HostTurns& turns, Console& console) {
 }  // namespace
 
 HostRun LaunchHost(const std::string& listPath, Console& console, Registry& registry,
-                   HostProcesses& processes, HostTurns& turns) {
+                   HostProcesses& processes, HostTurns& turns, HostWaitObserver& observer) {
   const std::string folder = ReadHostFolder(registry);
   if (folder.empty()) return {};
   // The folder is recorded with its closing separator.
@@ -45,7 +45,8 @@ HostRun LaunchHost(const std::string& listPath, Console& console, Registry& regi
   console.WriteLine("");
   console.WriteLine(handoff::messages::kQuitHostToContinue);
   console.WriteLine("");
-  const std::optional<std::uint32_t> exitCode = processes.RunAndWait(executable, listPath);
+  const std::optional<std::uint32_t> exitCode =
+      processes.RunAndWait(executable, listPath, observer);
   console.Clear();
   return {true, exitCode};
 }

@@ -25,9 +25,10 @@ struct HostRun {
 // "Software\Pelk6", takes the user's turn at the host (saying so when it
 // has to wait for another run's host to end), tells the user that the tool
 // goes on once the host is quit, runs the host on the list file and waits
-// for it, and lets the turn go. A registry value that can't be read raises
-// a RunError; a request to end while waiting for the turn, RunInterrupted.
+// for it, telling `observer` what it should hear while the host works, and
+// lets the turn go. A registry value that can't be read raises a RunError; a
+// request to end recorded before the host starts, RunInterrupted.
 HostRun LaunchHost(const std::string& listPath, Console& console, Registry& registry,
-                   HostProcesses& processes, HostTurns& turns);
+                   HostProcesses& processes, HostTurns& turns, HostWaitObserver& observer);
 
 }  // namespace formsplit

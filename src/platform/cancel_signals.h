@@ -1,38 +1,50 @@
 // Requests to end the run from outside, which the code calls cancel signals:
 // Ctrl+C and the like at the console, or a signal from the system (SIGINT,
-// SIGTERM, SIGHUP natively; Ctrl+C, Ctrl+Break, closing the console window,
-// logging off and shutting down on Windows). One owner takes them for the
-// whole run and knows its phase:
-// - until the host starts, a request ends nothing on its own: it is noted,
-//   the split asks for it between blocks, and every wait of the run (a batch
-//   read from a pipe, say) is cut short by it, so that the run stops in
-//   order, with the files it wrote complete and named in the list;
+// SIGQUIT, SIGTERM, SIGHUP natively; Ctrl+C, Ctrl+Break, closing the console
+// window, logging off and shutting down on Windows). One owner takes them for
+// the whole run and records every one that arrives, in every phase; what a
+// request means for the run is the run's to decide. The owner only keeps its
+// waits honest:
+// - until the host starts, every wait of the run (a batch read from a pipe,
+//   the wait for the turn at the host) is cut short by a request, and one
+//   recorded before the host would start keeps it from starting;
 // - while the host works (HostWorks, in the platform's own folder), the tool
-//   waits for it whatever is asked of it: the host decides, and a request
-//   that reaches the tool alone is passed on to it;
-// - once the host has ended, nothing is passed on any more: a request is
-//   noted again, and stops the run only where something is still to start.
+//   waits for it whatever is asked of it: the host decides, a request that
+//   reaches the tool alone is passed on to it, and the run is told of the
+//   first request at once (HostWaitObserver, platform/host_process.h).
 #pragma once
+
+#include <optional>
 
 namespace formsplit {
 
-// Thrown where a run stops because a request to end arrived.
+// Thrown where a wait or a start is given up because a request to end was
+// recorded.
 class RunInterrupted {};
+
+// The requests to end recorded since the owner took them, as a plain value.
+struct CancelRequests {
+  // The one recorded first, in the platform's own terms: a signal's number
+  // natively, a console control event on Windows. Nothing when none came.
+  std::optional<int> first;
+
+  bool Any() const { return first.has_value(); }
+};
 
 class CancelSignals {
  public:
   virtual ~CancelSignals() = default;
 
-  // From now on the requests to end are this owner's: noted, or in the
+  // From now on the requests to end are this owner's: recorded, and in the
   // host's phase passed on. Raises a RunError, leaving everything as it was,
   // when the system refuses to let them be taken.
   virtual void Catch() = 0;
-  // Requests to end act again as they did before Catch; one that arrived
-  // and is still to be acted on stays noted, for EndAsCancelled.
+  // Requests to end act again as they did before Catch; those recorded stay
+  // recorded.
   virtual void Release() = 0;
-  // Whether a request to end arrived since Catch that was not passed on to
-  // the host.
-  virtual bool Requested() = 0;
+  // Every request recorded since Catch, the host's phase included. Nothing
+  // below the run clears them.
+  virtual CancelRequests Recorded() = 0;
 };
 
 // The requests to end caught for the scope's lifetime: released however the
@@ -52,8 +64,9 @@ class CaughtCancelSignals {
 // The platform's requests to end: one owner for the process.
 CancelSignals& RealCancelSignals();
 
-// Ends the process as the request that the platform's owner noted would
-// have ended it, so that a caller sees the status it always has.
-[[noreturn]] void EndAsCancelled();
+// Ends the process as the request recorded first would have ended it, so
+// that a caller sees the status it always has: natively killed by that
+// signal (leaving no core file), on Windows with STATUS_CONTROL_C_EXIT.
+[[noreturn]] void EndAsCancelled(const CancelRequests& requests);
 
 }  // namespace formsplit

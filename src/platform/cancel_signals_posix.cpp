@@ -1,11 +1,13 @@
-// The owner of the requests to end on POSIX: SIGINT, SIGTERM and SIGHUP. While
-// it has them they are blocked, and their handlers only note them; they are
-// let through only inside the waits of cancel_waits.h, which wait in ppoll
-// with them unblocked, and between blocks the split asks for one still
-// pending. A signal the caller had the tool ignore, as a shell does for a
-// background job or nohup for SIGHUP, stays ignored throughout.
+// The owner of the requests to end on POSIX: SIGINT, SIGQUIT, SIGTERM and
+// SIGHUP. While it has them they are blocked, and their handler only records
+// them; they are let through only inside the waits of cancel_waits.h, which
+// wait in ppoll with them unblocked, and when the run reads the record with
+// one pending. A signal the caller had the tool ignore, as a shell does for a
+// background job or nohup for SIGHUP, stays ignored throughout, for the host
+// too.
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -17,20 +19,19 @@
 
 #include "platform/cancel_signals.h"
 #include "platform/posix/cancel_waits.h"
+#include "platform/request_record.h"
 #include "report/io_error.h"
 
 namespace formsplit {
 namespace {
 
-constexpr std::array<int, 3> kRequests{SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kRequests{SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
-// Which requests arrived, one flag each, so that two landing in one wait are
-// both acted on.
-std::array<volatile std::sig_atomic_t, kRequests.size()> arrived{};
+constinit RequestRecord<kRequests.size()> record;
 
-void NoteRequest(int signal) {
+void RecordRequest(int signal) {
   for (std::size_t i = 0; i < kRequests.size(); ++i) {
-    if (kRequests[i] == signal) arrived[i] = 1;
+    if (kRequests[i] == signal) record.Note(i);
   }
 }
 
@@ -58,6 +59,12 @@ sigset_t EmptySet() {
   return set;
 }
 
+sigset_t SetOf(int signal) {
+  sigset_t set = EmptySet();
+  sigaddset(&set, signal);
+  return set;
+}
+
 bool IgnoredNow(int signal) {
   struct sigaction current {};
   return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
@@ -66,11 +73,14 @@ bool IgnoredNow(int signal) {
 class SignalOwner final : public CancelSignals {
  public:
   void Catch() override {
-    arrived = {};
+    mark_ = record.Mark();
     // These stay caught after Release, for the rest of the process: the
-    // error report and the hint are written after it.
-    for (const int signal : {SIGPIPE, SIGXFSZ}) SetAction(signal, DoNothing, EmptySet(), nullptr);
-    owned_ = EmptySet();
+    // error report and the hint are written after it. Ignored, they make the
+    // writes fail just the same, and stay so for the host.
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+      if (!IgnoredNow(signal)) SetAction(signal, DoNothing, EmptySet(), nullptr);
+    }
+    sigemptyset(&owned_);
     for (const int signal : kRequests) {
       if (!IgnoredNow(signal)) sigaddset(&owned_, signal);
     }
@@ -78,7 +88,7 @@ class SignalOwner final : public CancelSignals {
     try {
       for (std::size_t i = 0; i < kRequests.size(); ++i) {
         if (sigismember(&owned_, kRequests[i]) == 1) {
-          SetAction(kRequests[i], NoteRequest, owned_, &before_[i]);
+          SetAction(kRequests[i], RecordRequest, owned_, &before_[i]);
           installed_[i] = true;
         }
       }
@@ -91,8 +101,8 @@ class SignalOwner final : public CancelSignals {
     catching_ = true;
   }
 
-  // Pending requests reach their handler before it goes, so that one that
-  // arrived is noted rather than lost or acted on out of turn. The system
+  // Pending requests reach the handler before it goes, so that one that
+  // arrived is recorded rather than lost or acted on out of turn. The system
   // refuses neither call for signals it gave out itself.
   void Release() override {
     catching_ = false;
@@ -103,31 +113,16 @@ class SignalOwner final : public CancelSignals {
     }
   }
 
-  bool Requested() override {
-    if (FirstArrived() != 0) return true;
-    sigset_t pending;
-    if (!catching_ || ::sigpending(&pending) != 0) return false;
-    for (const int signal : kRequests) {
-      if (sigismember(&owned_, signal) == 1 && sigismember(&pending, signal) == 1) return true;
-    }
-    return false;
-  }
-
-  // Whether a request arrived while this owner has them: after Release one
-  // stays noted only for EndAsCancelled.
-  bool NotedWhileCaught() const { return catching_ && FirstArrived() != 0; }
-
-  // The first of the requests that arrived, or 0.
-  static int FirstArrived() {
-    for (std::size_t i = 0; i < kRequests.size(); ++i) {
-      if (arrived[i] != 0) return kRequests[i];
-    }
-    return 0;
+  CancelRequests Recorded() override {
+    if (catching_ && AnyPending()) LetPendingThrough();
+    const std::optional<std::size_t> first = record.FirstSince(mark_);
+    if (!first) return {};
+    return {kRequests[*first]};
   }
 
   // Waits in ppoll with the requests let through, up to `timeout` (none:
-  // without end): false when one arrived. Without an owner catching them,
-  // the process's own mask holds.
+  // without end): false when a signal cut it short. Without an owner catching
+  // them, the process's own mask holds.
   bool Wait(struct pollfd* descriptors, nfds_t count, const sigset_t& alsoLetThrough,
             const struct timespec* timeout = nullptr) {
     sigset_t mask;
@@ -145,23 +140,34 @@ class SignalOwner final : public CancelSignals {
   }
 
  private:
-  sigset_t owned_ = EmptySet();
-  sigset_t maskBefore_ = EmptySet();
-  sigset_t waitMask_ = EmptySet();
+  bool AnyPending() const {
+    sigset_t pending;
+    if (::sigpending(&pending) != 0) return false;
+    for (const int signal : kRequests) {
+      if (sigismember(&owned_, signal) == 1 && sigismember(&pending, signal) == 1) return true;
+    }
+    return false;
+  }
+
+  // Unblocking delivers the pending requests to the handler before the call
+  // returns.
+  void LetPendingThrough() const {
+    sigset_t current;
+    if (::sigprocmask(SIG_SETMASK, &waitMask_, &current) == 0) {
+      ::sigprocmask(SIG_SETMASK, &current, nullptr);
+    }
+  }
+
+  unsigned mark_ = 0;
+  sigset_t owned_{};
+  sigset_t maskBefore_{};
+  sigset_t waitMask_{};
   std::array<struct sigaction, kRequests.size()> before_{};
   std::array<bool, kRequests.size()> installed_{};
   bool catching_ = false;
 };
 
-SignalOwner owner;
-
-// SIGTERM and SIGHUP that arrived while the host works, sent on to it.
-void PassOnArrived(pid_t host) {
-  for (std::size_t i = 0; i < kRequests.size(); ++i) {
-    if (arrived[i] != 0 && kRequests[i] != SIGINT) ::kill(host, kRequests[i]);
-    arrived[i] = 0;
-  }
-}
+constinit SignalOwner owner;
 
 bool HasEnded(pid_t host) {
   siginfo_t info{};
@@ -172,87 +178,7 @@ bool HasEnded(pid_t host) {
   return info.si_pid == host;
 }
 
-}  // namespace
-
-CancelSignals& RealCancelSignals() { return owner; }
-
-void EndAsCancelled() {
-  const int signal = SignalOwner::FirstArrived();
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-  // Only reached when the caller blocked the signal; the status says which
-  // one it was all the same.
-  std::_Exit(128 + signal);
-}
-
-bool WaitUntilReadable(int descriptor) {
-  struct pollfd readable {
-    descriptor, POLLIN, 0
-  };
-  return owner.Wait(&readable, 1, EmptySet());
-}
-
-bool WaitAWhile(std::chrono::milliseconds duration) {
-  // One noted in an earlier wait is pending no more: it would not cut this
-  // one short.
-  if (owner.NotedWhileCaught()) return false;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
-  const struct timespec timeout {
-    seconds.count(), std::chrono::nanoseconds(duration - seconds).count()
-  };
-  // Another signal that the process handles only makes the wait shorter.
-  owner.Wait(nullptr, 0, EmptySet(), &timeout);
-  return !owner.NotedWhileCaught();
-}
-
-namespace {
-
-// The actions the host's phase changes, and what they were before it.
-constexpr std::array<int, 3> kChangedForHost{SIGINT, SIGQUIT, SIGCHLD};
-std::array<struct sigaction, kChangedForHost.size()> beforeHost{};
-sigset_t maskBeforeHost;
-
-}  // namespace
-
-HostWorks::HostWorks() {
-  if (owner.Requested()) throw RunInterrupted();
-  sigset_t child = EmptySet();
-  sigaddset(&child, SIGCHLD);
-  if (::sigprocmask(SIG_BLOCK, &child, &maskBeforeHost) != 0) RaiseSystemFailure();
-  std::size_t changed = 0;
-  try {
-    for (; changed < kChangedForHost.size(); ++changed) {
-      const int signal = kChangedForHost[changed];
-      SetAction(signal, signal == SIGCHLD ? NoteChildEnded : SIG_IGN, EmptySet(),
-                &beforeHost[changed]);
-    }
-  } catch (...) {
-    for (std::size_t i = 0; i < changed; ++i) {
-      ::sigaction(kChangedForHost[i], &beforeHost[i], nullptr);
-    }
-    ::sigprocmask(SIG_SETMASK, &maskBeforeHost, nullptr);
-    throw;
-  }
-}
-
-HostWorks::~HostWorks() {
-  for (std::size_t i = 0; i < kChangedForHost.size(); ++i) {
-    ::sigaction(kChangedForHost[i], &beforeHost[i], nullptr);
-  }
-  ::sigprocmask(SIG_SETMASK, &maskBeforeHost, nullptr);
-}
-
-std::optional<int> HostWorks::WaitForEnd(pid_t host) {
-  sigset_t child = EmptySet();
-  sigaddset(&child, SIGCHLD);
-  try {
-    while (!HasEnded(host)) {
-      owner.Wait(nullptr, 0, child);
-      PassOnArrived(host);
-    }
-  } catch (const RunError&) {
-    return std::nullopt;
-  }
+std::optional<int> Reap(pid_t host) {
   int status = 0;
   pid_t reaped;
   do {
@@ -260,6 +186,98 @@ std::optional<int> HostWorks::WaitForEnd(pid_t host) {
   } while (reaped < 0 && errno == EINTR);
   if (reaped < 0) return std::nullopt;
   return status;
+}
+
+}  // namespace
+
+CancelSignals& RealCancelSignals() { return owner; }
+
+void EndAsCancelled(const CancelRequests& requests) {
+  // A run ends as interrupted only with a request recorded.
+  const int signal = requests.first.value_or(SIGTERM);
+  if (signal == SIGQUIT) {
+    const struct rlimit noCore {};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+  }
+  ::signal(signal, SIG_DFL);
+  const sigset_t set = SetOf(signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  // Not reached: the signal's default action ends the process.
+  std::_Exit(128 + signal);
+}
+
+bool WaitUntilReadable(int descriptor) {
+  struct pollfd readable {
+    descriptor, POLLIN, 0
+  };
+  // Another signal that the process handles only wakes the wait.
+  while (!owner.Recorded().Any()) {
+    if (owner.Wait(&readable, 1, EmptySet())) return true;
+  }
+  return false;
+}
+
+bool WaitAWhile(std::chrono::milliseconds duration) {
+  if (owner.Recorded().Any()) return false;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  const struct timespec timeout {
+    seconds.count(), std::chrono::nanoseconds(duration - seconds).count()
+  };
+  // Another signal that the process handles only makes the wait shorter.
+  owner.Wait(nullptr, 0, EmptySet(), &timeout);
+  return !owner.Recorded().Any();
+}
+
+HostWorks::HostWorks() {
+  if (owner.Recorded().Any()) throw RunInterrupted();
+  const sigset_t child = SetOf(SIGCHLD);
+  if (::sigprocmask(SIG_BLOCK, &child, &maskBefore_) != 0) RaiseSystemFailure();
+  try {
+    SetAction(SIGCHLD, NoteChildEnded, EmptySet(), &childBefore_);
+  } catch (...) {
+    ::sigprocmask(SIG_SETMASK, &maskBefore_, nullptr);
+    throw;
+  }
+  // Requests are blocked from the check above until the host's wait lets
+  // them through, so every one from here on is after this mark.
+  mark_ = record.Mark();
+  passedOnUpTo_ = mark_;
+}
+
+HostWorks::~HostWorks() {
+  ::sigaction(SIGCHLD, &childBefore_, nullptr);
+  ::sigprocmask(SIG_SETMASK, &maskBefore_, nullptr);
+}
+
+// SIGTERM and SIGHUP that arrived since the last look are sent on to the
+// host; the terminal sends SIGINT and SIGQUIT to it itself.
+void HostWorks::PassOnNewRequests(pid_t host) {
+  const unsigned now = record.Mark();
+  for (std::size_t i = 0; i < kRequests.size(); ++i) {
+    const bool toolAlone = kRequests[i] == SIGTERM || kRequests[i] == SIGHUP;
+    if (toolAlone && record.LatestOf(i) > passedOnUpTo_) ::kill(host, kRequests[i]);
+  }
+  passedOnUpTo_ = now;
+}
+
+std::optional<int> HostWorks::WaitForEnd(pid_t host, HostWaitObserver& observer) {
+  const sigset_t child = SetOf(SIGCHLD);
+  bool told = false;
+  try {
+    while (!HasEnded(host)) {
+      owner.Wait(nullptr, 0, child);
+      PassOnNewRequests(host);
+      if (!told && record.FirstSince(mark_)) {
+        observer.RequestRecorded();
+        told = true;
+      }
+    }
+  } catch (const RunError&) {
+    // A wait the system refuses leaves the blocking wait below: the host is
+    // never left working unreaped, nor the turn at it given up early.
+  }
+  return Reap(host);
 }
 
 }  // namespace formsplit

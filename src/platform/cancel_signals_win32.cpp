@@ -1,42 +1,30 @@
 // The owner of the requests to end on Windows: the console's control events,
 // Ctrl+C, Ctrl+Break, closing the console window, logging off and shutting
-// down. Its handler runs on a thread of its own; until the host starts it
-// notes the request and wakes any wait of the main thread, which stops the
-// run in order.
+// down. Its handler runs on a thread of its own; it records every request,
+// in every phase, and wakes any wait of the main thread, which decides.
 #include <windows.h>
 
+#include <array>
 #include <atomic>
 
 #include "platform/cancel_signals.h"
+#include "platform/request_record.h"
 #include "platform/win32/cancel_waits.h"
+#include "platform/win32/control_events.h"
 #include "report/io_error.h"
 
 namespace formsplit {
 namespace {
 
-std::atomic<bool> catching = false;
-std::atomic<bool> hostWorks = false;
-std::atomic<bool> noted = false;
-// Set once a request is noted, for the waits to wake on.
-std::atomic<HANDLE> requestArrived = nullptr;
+constexpr std::array<DWORD, 5> kEvents{CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT,
+                                       CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT};
 
-// Windows ends the process as soon as the handler of a close, log-off or
-// shut-down event returns, or some seconds after it was called, so for those
-// it never returns: the main thread finishes the files, or waits for the
-// host, and ends the process itself as long as the system allows. While
-// none is caught, as when the handler could not be taken away, the event
-// goes on to the next handler, the system's, which ends the process.
-BOOL WINAPI OnControlEvent(DWORD event) {
-  if (!catching) return FALSE;
-  if (!hostWorks) {
-    noted = true;
-    SetEvent(requestArrived);
-  }
-  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
-    Sleep(INFINITE);
-  }
-  return TRUE;
-}
+constinit RequestRecord<kEvents.size()> record;
+constinit std::atomic<bool> catching = false;
+// Set once a request is recorded, for the waits to wake on. Made at the first
+// Catch and never closed: a handler thread may be about to set it at any
+// moment, however the run ends.
+constinit std::atomic<HANDLE> requestArrived = nullptr;
 
 [[noreturn]] void RaiseLastError() {
   throw io_error::UnlistedFailure(static_cast<int>(GetLastError()));
@@ -45,16 +33,19 @@ BOOL WINAPI OnControlEvent(DWORD event) {
 class ConsoleEventOwner final : public CancelSignals {
  public:
   void Catch() override {
-    noted = false;
-    const HANDLE event =
-        CreateEventW(nullptr, /*manualReset=*/TRUE, /*initialState=*/FALSE, nullptr);
-    if (event == nullptr) RaiseLastError();
-    requestArrived = event;
+    if (requestArrived == nullptr) {
+      const HANDLE event =
+          CreateEventW(nullptr, /*manualReset=*/TRUE, /*initialState=*/FALSE, nullptr);
+      if (event == nullptr) RaiseLastError();
+      requestArrived = event;
+    }
+    // Set by a run before this one, as in a test; no handler is ours yet.
+    if (!ResetEvent(requestArrived)) RaiseLastError();
+    mark_ = record.Mark();
     catching = true;
     if (!SetConsoleCtrlHandler(OnControlEvent, TRUE)) {
       const DWORD error = GetLastError();
       catching = false;
-      CloseEvent();
       throw io_error::UnlistedFailure(static_cast<int>(error));
     }
   }
@@ -63,32 +54,69 @@ class ConsoleEventOwner final : public CancelSignals {
   void Release() override {
     catching = false;
     SetConsoleCtrlHandler(OnControlEvent, FALSE);
-    CloseEvent();
   }
 
-  bool Requested() override { return noted; }
+  CancelRequests Recorded() override {
+    const std::optional<std::size_t> first = record.FirstSince(mark_);
+    if (!first) return {};
+    return {static_cast<int>(kEvents[*first])};
+  }
 
  private:
-  static void CloseEvent() {
-    if (const HANDLE event = requestArrived.exchange(nullptr); event != nullptr) CloseHandle(event);
-  }
+  unsigned mark_ = 0;
 };
 
-ConsoleEventOwner owner;
+constinit ConsoleEventOwner owner;
 
 }  // namespace
+
+ControlEventAnswer AnswerControlEvent(DWORD event, bool caught) {
+  if (!caught) return {};
+  bool known = false;
+  for (const DWORD each : kEvents) known = known || each == event;
+  // Windows ends the process as soon as the handler of a close, log-off or
+  // shut-down event returns, or some seconds after it was called, so for
+  // those it never returns: the main thread finishes the files, or waits for
+  // the host, and ends the process itself as long as the system allows.
+  const bool endsOnReturn =
+      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+  return {known, endsOnReturn, true};
+}
+
+// While none is caught, as when the handler could not be taken away, the
+// event goes on to the next handler, the system's, which ends the process.
+BOOL WINAPI OnControlEvent(DWORD event) {
+  const ControlEventAnswer answer = AnswerControlEvent(event, catching);
+  if (answer.recorded) {
+    for (std::size_t i = 0; i < kEvents.size(); ++i) {
+      if (kEvents[i] == event) record.Note(i);
+    }
+    SetEvent(requestArrived);
+  }
+  if (answer.neverReturns) Sleep(INFINITE);
+  return answer.handled ? TRUE : FALSE;
+}
 
 CancelSignals& RealCancelSignals() { return owner; }
 
 // The status the default handler of every control event gives.
-void EndAsCancelled() { ExitProcess(STATUS_CONTROL_C_EXIT); }
+void EndAsCancelled(const CancelRequests& /*requests*/) { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 HostWorks::HostWorks() {
-  if (owner.Requested()) throw RunInterrupted();
-  hostWorks = true;
+  if (owner.Recorded().Any()) throw RunInterrupted();
 }
 
-HostWorks::~HostWorks() { hostWorks = false; }
+bool HostWorks::WaitForEnd(HANDLE process, HostWaitObserver& observer) {
+  const HANDLE request = requestArrived;
+  if (request != nullptr) {
+    const HANDLE objects[] = {process, request};
+    const DWORD woke = WaitForMultipleObjects(2, objects, FALSE, INFINITE);
+    if (woke == WAIT_OBJECT_0) return true;
+    if (woke == WAIT_OBJECT_0 + 1) observer.RequestRecorded();
+  }
+  // The host is waited for whatever else happens.
+  return WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0;
+}
 
 // The request's event comes second, so a mutex that is free when a request
 // arrives is taken all the same, and let go again as the run stops.

@@ -7,6 +7,17 @@
 
 namespace formsplit {
 
+// Told, while the host works, what the run may want to tell the person at
+// once: the host's window may never show them that their request arrived.
+class HostWaitObserver {
+ public:
+  virtual ~HostWaitObserver() = default;
+
+  // The first request to end recorded while the host works. The tool still
+  // waits for the host.
+  virtual void RequestRecorded() noexcept = 0;
+};
+
 class HostProcesses {
  public:
   virtual ~HostProcesses() = default;
@@ -17,11 +28,14 @@ class HostProcesses {
 
   // Starts the host with the group-import switch on the list file, waits for
   // it to end and gives its exit code; nothing when it could not be started.
+  // A request to end recorded before the start raises RunInterrupted; one
+  // recorded while the host works goes to `observer`.
   // `listPath` is the list's name as the host reads it (HostNameOfNewFile).
   // The host gets the arguments that the command line of
   // HostCommandLine(executable, listPath) stands for.
   virtual std::optional<std::uint32_t> RunAndWait(const std::string& executable,
-                                                  const std::string& listPath) = 0;
+                                                  const std::string& listPath,
+                                                  HostWaitObserver& observer) = 0;
 };
 
 // The exit code of a host whose end could not be waited for: every bit set.

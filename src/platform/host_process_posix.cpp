@@ -44,8 +44,9 @@ std::uint32_t ExitCodeOf(int status) {
   return static_cast<std::uint32_t>(WEXITSTATUS(status));
 }
 
-// Every signal but those the tool's caller has it ignore. The actions the
-// tool sets up for itself are the host's to set up anew.
+// Every signal but those the tool's caller has it ignore (the tool itself
+// ignores none). The actions the tool sets up for itself are the host's to
+// set up anew.
 sigset_t SignalsNotIgnored() {
   sigset_t signals;
   sigemptyset(&signals);
@@ -60,7 +61,7 @@ sigset_t SignalsNotIgnored() {
 
 // The host starts with the default action of every signal its caller did
 // not have ignored, and with none blocked, whatever the tool does with them
-// while it waits. Made before the tool changes anything.
+// while it waits.
 class SpawnAttributes {
  public:
   SpawnAttributes() {
@@ -100,7 +101,8 @@ class PosixHostProcesses final : public HostProcesses {
   }
 
   std::optional<std::uint32_t> RunAndWait(const std::string& executable,
-                                          const std::string& listPath) override {
+                                          const std::string& listPath,
+                                          HostWaitObserver& observer) override {
     std::string program = executable;
     std::string groupImport = GroupImportSwitch(listPath);
     char* arguments[] = {program.data(), groupImport.data(), nullptr};
@@ -110,7 +112,7 @@ class PosixHostProcesses final : public HostProcesses {
     if (::posix_spawn(&host, program.c_str(), nullptr, attributes.get(), arguments, environ) != 0) {
       return std::nullopt;
     }
-    const std::optional<int> status = hostWorks.WaitForEnd(host);
+    const std::optional<int> status = hostWorks.WaitForEnd(host, observer);
     if (!status) return kNoExitCode;
     return ExitCodeOf(*status);
   }

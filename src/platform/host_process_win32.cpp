@@ -18,8 +18,7 @@ struct SearchCloser {
 };
 using UniqueSearch = std::unique_ptr<std::remove_pointer_t<HANDLE>, SearchCloser>;
 
-DWORD WaitForExitCode(HANDLE process) {
-  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return kNoExitCode;
+DWORD ExitCodeOf(HANDLE process) {
   DWORD exitCode = kNoExitCode;
   if (!GetExitCodeProcess(process, &exitCode)) return kNoExitCode;
   return exitCode;
@@ -41,19 +40,21 @@ class Win32HostProcesses final : public HostProcesses {
   // page, which writes each of its characters (HostNameOfNewFile), so the
   // host's ANSI form of the line gives it back as the list file has it.
   std::optional<std::uint32_t> RunAndWait(const std::string& executable,
-                                          const std::string& listPath) override {
+                                          const std::string& listPath,
+                                          HostWaitObserver& observer) override {
     std::wstring commandLine = WideFromUtf8(HostCommandLine(executable, Utf8FromAnsi(listPath)));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    const HostWorks hostWorks;
+    HostWorks hostWorks;
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &started)) {
       return std::nullopt;
     }
     CloseHandle(started.hThread);  // nothing here waits on the host's thread
     const UniqueHandle process(started.hProcess);
-    return WaitForExitCode(process.get());
+    if (!hostWorks.WaitForEnd(process.get(), observer)) return kNoExitCode;
+    return ExitCodeOf(process.get());
   }
 };
 

@@ -1,7 +1,7 @@
 // The owner of the requests to end on POSIX, in the process, one signal at a
-// time: noted while the run has them and as before everywhere else, a wait
-// cut short by one that landed just before it, and the host's phase, with the
-// recording stand-in as the host.
+// time: recorded while the run has them and as before everywhere else, a wait
+// cut short by one that landed just before it and by nothing else, and the
+// host's phase, with the recording stand-in as the host.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/host_process.h"
 #include "platform/posix/descriptor.h"
+#include "support/fakes.h"
 #include "support/scratch_folder.h"
 
 namespace formsplit {
@@ -60,25 +61,25 @@ class CancelSignalsTest : public ::testing::Test {
 };
 
 // A signal the caller ignored, as a shell does for a background job, stays
-// ignored; the others are only noted within the scope and get the action
-// they had before it once it is left.
+// ignored; the others are only recorded within the scope, the first of them
+// for the run to end as it asked, and get the action they had before it once
+// it is left.
 TEST_F(CancelSignalsTest, CaughtWithinTheScopeOnly) {
   SetHandler(SIGHUP, SIG_IGN);
   {
     const CaughtCancelSignals caught(signals_);
-    EXPECT_NE(HandlerOf(SIGINT), SIG_DFL);
-    EXPECT_NE(HandlerOf(SIGTERM), SIG_DFL);
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM}) EXPECT_NE(HandlerOf(signal), SIG_DFL);
     EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
-    EXPECT_FALSE(signals_.Requested());
+    EXPECT_FALSE(signals_.Recorded().Any());
+    ::raise(SIGQUIT);
     ::raise(SIGTERM);
-    EXPECT_TRUE(signals_.Requested());
+    EXPECT_EQ(signals_.Recorded().first, SIGQUIT);
   }
-  EXPECT_TRUE(signals_.Requested()) << "still noted, for the process to end as it asked";
-  EXPECT_EQ(HandlerOf(SIGINT), SIG_DFL);
-  EXPECT_EQ(HandlerOf(SIGTERM), SIG_DFL);
+  EXPECT_EQ(signals_.Recorded().first, SIGQUIT) << "still recorded, for the process to end";
+  for (const int signal : {SIGINT, SIGQUIT, SIGTERM}) EXPECT_EQ(HandlerOf(signal), SIG_DFL);
   EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
   const CaughtCancelSignals next(signals_);
-  EXPECT_FALSE(signals_.Requested()) << "a new run starts with none noted";
+  EXPECT_FALSE(signals_.Recorded().Any()) << "a new run starts with none recorded";
 }
 
 // Leaving the scope by an exception releases the signals all the same.
@@ -110,6 +111,36 @@ TEST_F(CancelSignalsTest, RequestJustBeforeABlockingReadEndsIt) {
   }
 }
 
+// The writer of the pipe below, for the handler of SIGUSR1 to write to.
+int pipeWriter = -1;
+
+void WriteToThePipe(int /*signal*/) { (void)!::write(pipeWriter, "x", 1); }
+
+// A signal that is no request to end only wakes the wait: here one whose
+// handler gives the pipe its data lands as the read waits, and the read
+// goes on to return it.
+TEST_F(CancelSignalsTest, OtherSignalsDoNotEndAWait) {
+  testing::ScratchFolder folder;
+  const std::string pipe = folder / "batch.xml";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const CaughtCancelSignals caught(signals_);
+  const std::unique_ptr<File> batch = RealFileSystem().OpenForReading(pipe);
+  const UniqueDescriptor writer(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+  pipeWriter = writer.get();
+  SetHandler(SIGUSR1, WriteToThePipe);
+  // Pending until the read's wait lets through what the run did not block.
+  sigset_t user;
+  sigemptyset(&user);
+  sigaddset(&user, SIGUSR1);
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, &user, nullptr), 0);
+  ::raise(SIGUSR1);
+  char block[64];
+  EXPECT_EQ(batch->Read(block, sizeof block), 1u);
+  EXPECT_FALSE(signals_.Recorded().Any());
+  ::sigprocmask(SIG_UNBLOCK, &user, nullptr);
+  SetHandler(SIGUSR1, SIG_DFL);
+}
+
 // The host's phase, with the recording stand-in as the host: it sends the
 // tool a signal as soon as it starts, then waits to be ended by one.
 class HostPhaseTest : public CancelSignalsTest {
@@ -120,16 +151,18 @@ class HostPhaseTest : public CancelSignalsTest {
   }
 
   std::optional<std::uint32_t> RunHost(const std::string& executable = FORMSPLIT_TEST_HOST) {
-    return RealHostProcesses().RunAndWait(executable, folder_ / "all.Txt");
+    return RealHostProcesses().RunAndWait(executable, folder_ / "all.Txt", observer_);
   }
 
+  testing::CountingHostWaitObserver observer_;
   testing::ScratchFolder folder_;
   const std::string record_ = folder_ / "record.txt";
 };
 
 // SIGTERM and SIGHUP, which reach the tool alone, end the host that waits for
 // nothing else; SIGINT and SIGQUIT, which the terminal sends to the host too,
-// leave the tool waiting and the host to finish its work.
+// leave the tool waiting and the host to finish its work. Each is recorded
+// for the run all the same, and told at once.
 TEST_F(HostPhaseTest, PassesOnWhatReachesTheToolAlone) {
   const struct {
     int signal;
@@ -142,8 +175,10 @@ TEST_F(HostPhaseTest, PassesOnWhatReachesTheToolAlone) {
     if (c.passedOn) ::setenv("FORMSPLIT_TEST_WAIT_FOR", (folder_ / "never").c_str(), 1);
     ::setenv("FORMSPLIT_TEST_STATUS", "5", 1);
     const std::uint32_t expected = c.passedOn ? 128u + static_cast<std::uint32_t>(c.signal) : 5u;
+    observer_.requestsTold = 0;
     EXPECT_EQ(RunHost(), expected) << c.signal;
-    EXPECT_FALSE(signals_.Requested()) << c.signal;
+    EXPECT_EQ(signals_.Recorded().first, c.signal) << c.signal;
+    EXPECT_EQ(observer_.requestsTold, 1) << c.signal;
     ::unsetenv("FORMSPLIT_TEST_WAIT_FOR");
   }
 }
@@ -153,29 +188,37 @@ TEST_F(HostPhaseTest, PassesOnWhatReachesTheToolAlone) {
 // caller had it ignore.
 TEST_F(HostPhaseTest, HostStartsWithDefaultActions) {
   SetHandler(SIGHUP, SIG_IGN);
+  struct sigaction pipeBefore {};
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &pipeBefore);
   const CaughtCancelSignals caught(signals_);
   ::setenv("FORMSPLIT_TEST_RECORD_ACTIONS", "1", 1);
   ::setenv("FORMSPLIT_TEST_SIGNAL_TOOL", std::to_string(SIGHUP).c_str(), 1);
   EXPECT_EQ(RunHost(), 0u) << "the ignored SIGHUP is not passed on";
   const std::string record = testing::ReadFile(record_);
   EXPECT_EQ(record.substr(0, record.find('\n')),
-            "actions INT=default QUIT=default TERM=default HUP=ignored PIPE=default "
+            "actions INT=default QUIT=default TERM=default HUP=ignored PIPE=ignored "
             "XFSZ=default CHLD=default none blocked");
   EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
+  EXPECT_EQ(HandlerOf(SIGPIPE), SIG_IGN);
+  ::sigaction(SIGPIPE, &pipeBefore, nullptr);
 }
 
-// A request that came before the host started keeps it from starting, even
-// when it would not have started anyway, and stays noted for the run to end
-// as it asked.
+// A request that came just before the host's phase, still pending as the
+// phase begins, keeps the host from starting, even when it would not have
+// started anyway, and stays recorded for the run to end as it asked.
 TEST_F(HostPhaseTest, RequestBeforeTheHostStartsKeepsItFromStarting) {
   const std::string notAProgram = folder_ / "Readme.Exe";
   testing::WriteFile(notAProgram, "not a program\n");
-  for (const std::string& host : {std::string(FORMSPLIT_TEST_HOST), notAProgram}) {
-    const CaughtCancelSignals caught(signals_);
-    ::raise(SIGTERM);
-    EXPECT_THROW(RunHost(host), RunInterrupted) << host;
-    EXPECT_TRUE(signals_.Requested()) << host;
-    EXPECT_FALSE(testing::FileExists(record_)) << host;
+  for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+    for (const std::string& host : {std::string(FORMSPLIT_TEST_HOST), notAProgram}) {
+      const CaughtCancelSignals caught(signals_);
+      ::raise(signal);
+      EXPECT_THROW(RunHost(host), RunInterrupted) << signal << host;
+      EXPECT_EQ(signals_.Recorded().first, signal) << signal << host;
+      EXPECT_FALSE(testing::FileExists(record_)) << signal << host;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host_process.h"
+#include "support/fakes.h"
 #include "support/scratch_folder.h"
 
 namespace formsplit {
@@ -38,13 +39,14 @@ class PosixHostProcesses : public ::testing::Test {
   const std::string host_ = installFolder_ + "Pelk.Exe";
   const std::string record_ = folder_ / "record.txt";
   HostProcesses& processes_ = RealHostProcesses();
+  testing::CountingHostWaitObserver observer_;
 };
 
 // No shell comes between: the blanks and quotes reach the host untouched.
 TEST_F(PosixHostProcesses, HostGetsTheGroupImportSwitchExactly) {
   const std::string list = folder_ / "in box/all \"forms\" $HOME.Txt";
 
-  EXPECT_EQ(processes_.RunAndWait(host_, list), 0u);
+  EXPECT_EQ(processes_.RunAndWait(host_, list, observer_), 0u);
 
   EXPECT_EQ(ReadFile(record_), "arg -i@" + list + "\n");
 }
@@ -52,13 +54,13 @@ TEST_F(PosixHostProcesses, HostGetsTheGroupImportSwitchExactly) {
 TEST_F(PosixHostProcesses, HostExitCodeComesBack) {
   for (const std::uint32_t code : {1u, 255u}) {
     ::setenv("FORMSPLIT_TEST_STATUS", std::to_string(code).c_str(), 1);
-    EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt"), code);
+    EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt", observer_), code);
   }
 }
 
 TEST_F(PosixHostProcesses, HostKilledBySignalGivesItsNumberPast128) {
   ::setenv("FORMSPLIT_TEST_SIGNAL", std::to_string(SIGTERM).c_str(), 1);
-  EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt"), 128u + SIGTERM);
+  EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt", observer_), 128u + SIGTERM);
 }
 
 TEST_F(PosixHostProcesses, NonProgramDoesNotStart) {
@@ -69,7 +71,8 @@ TEST_F(PosixHostProcesses, NonProgramDoesNotStart) {
   std::filesystem::permissions(runnableText, std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
   for (const std::string& notAProgram : {text, runnableText, installFolder_ + "Missing.Exe"}) {
-    EXPECT_EQ(processes_.RunAndWait(notAProgram, folder_ / "all.Txt"), std::nullopt) << notAProgram;
+    EXPECT_EQ(processes_.RunAndWait(notAProgram, folder_ / "all.Txt", observer_), std::nullopt)
+        << notAProgram;
   }
   EXPECT_FALSE(testing::FileExists(record_));
 }

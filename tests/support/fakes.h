@@ -82,19 +82,31 @@ class FakeRegistry final : public Registry {
   std::vector<std::string> openKeys;  // keys open right now
 };
 
+// Counts what it was told while a host worked.
+class CountingHostWaitObserver final : public HostWaitObserver {
+ public:
+  void RequestRecorded() noexcept override { ++requestsTold; }
+
+  int requestsTold = 0;
+};
+
 class FakeHostProcesses final : public HostProcesses {
  public:
   bool Exists(const std::string& name) override { return existing.count(name) > 0; }
   std::optional<std::uint32_t> RunAndWait(const std::string& executable,
-                                          const std::string& listPath) override {
+                                          const std::string& listPath,
+                                          HostWaitObserver& observer) override {
     runs.push_back({executable, listPath});
+    running = &observer;
     if (whileRunning) whileRunning();
+    running = nullptr;
     return exitCode;
   }
 
   std::map<std::string, bool> existing;
   std::optional<std::uint32_t> exitCode = 0;
-  std::function<void()> whileRunning;  // called as the host runs
+  std::function<void()> whileRunning;   // called as the host runs
+  HostWaitObserver* running = nullptr;  // the run's observer, while a host runs
   struct Run {
     std::string executable;
     std::string listPath;
@@ -134,13 +146,18 @@ class FakeHostTurns final : public HostTurns {
   std::function<void()> whileWaiting;
 };
 
-// A request to end arrives once the split has asked for one `checksBefore`
-// times; by default none arrives.
+// A request to end is recorded once the run has read the record
+// `checksBefore` times; by default none is.
 class FakeCancelSignals final : public CancelSignals {
  public:
+  static constexpr int kRequest = 2;  // the request recorded, in the fake's terms
+
   void Catch() override { caught = true; }
   void Release() override { caught = false; }
-  bool Requested() override { return checks++ >= checksBefore; }
+  CancelRequests Recorded() override {
+    if (checks++ < checksBefore) return {};
+    return {kRequest};
+  }
 
   int checksBefore = std::numeric_limits<int>::max();
   int checks = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host_process.h"
+#include "support/fakes.h"
 #include "support/scratch_folder.h"
 #include "windows/long_folder.h"
 
@@ -43,12 +44,13 @@ class Win32HostProcesses : public ::testing::Test {
   const std::string host_ = installFolder_ + "Pelk.Exe";
   const std::string record_ = folder_ / "command line.txt";
   HostProcesses& processes_ = RealHostProcesses();
+  testing::CountingHostWaitObserver observer_;
 };
 
 TEST_F(Win32HostProcesses, HostGetsTheCommandLineExactly) {
   const std::string list = folder_ / "in box\\all forms.Txt";
 
-  EXPECT_EQ(processes_.RunAndWait(host_, list), 0u);
+  EXPECT_EQ(processes_.RunAndWait(host_, list, observer_), 0u);
 
   EXPECT_EQ(ReadFile(record_), '"' + host_ + "\"  -i@\"" + list + '"');
 }
@@ -56,15 +58,15 @@ TEST_F(Win32HostProcesses, HostGetsTheCommandLineExactly) {
 TEST_F(Win32HostProcesses, HostExitCodeComesBackWhole) {
   for (const std::uint32_t code : {1u, 261u, 0xC0000005u}) {
     SetEnvironmentVariableA("FORMSPLIT_TEST_STATUS", std::to_string(code).c_str());
-    EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt"), code);
+    EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt", observer_), code);
   }
 }
 
 TEST_F(Win32HostProcesses, NonProgramDoesNotStart) {
   const std::string notAProgram = installFolder_ + "Readme.Exe";
   WriteFile(notAProgram, "not a program\r\n");
-  EXPECT_EQ(processes_.RunAndWait(notAProgram, folder_ / "all.Txt"), std::nullopt);
-  EXPECT_EQ(processes_.RunAndWait(installFolder_ + "Missing.Exe", folder_ / "all.Txt"),
+  EXPECT_EQ(processes_.RunAndWait(notAProgram, folder_ / "all.Txt", observer_), std::nullopt);
+  EXPECT_EQ(processes_.RunAndWait(installFolder_ + "Missing.Exe", folder_ / "all.Txt", observer_),
             std::nullopt);
 }
 

@@ -4,21 +4,26 @@
 
 #include <windows.h>
 
+#include "platform/host_process.h"
+
 namespace formsplit {
 
 // The host's phase. Every program on the console gets its control events,
-// the host included, and decides for itself: for as long as this exists the
-// tool answers Ctrl+C and Ctrl+Break itself and goes on waiting for the
-// host; on closing the window, logging off or shutting down it waits as long
-// as the system lets it. Its end puts the requests back to being noted.
+// the host included, and decides for itself: the tool records each and goes
+// on waiting for the host; on closing the window, logging off or shutting
+// down it waits as long as the system lets it.
 class HostWorks {
  public:
-  // Raises RunInterrupted when a request to end arrived before, so that the
-  // host is not started.
+  // Raises RunInterrupted when a request to end was recorded before, so
+  // that the host is not started.
   HostWorks();
-  ~HostWorks();
   HostWorks(const HostWorks&) = delete;
   HostWorks& operator=(const HostWorks&) = delete;
+
+  // Waits until the started host's `process` has ended, telling `observer`
+  // of the first request to end recorded meanwhile at once. False when the
+  // system can't wait for it.
+  bool WaitForEnd(HANDLE process, HostWaitObserver& observer);
 };
 
 // Waits until the calling thread owns `mutex`, released by its owner or
