@@ -292,6 +292,7 @@ TEST(RunDriver, SeveralBatchesInTurn) {
     std::optional<int> status;             // nothing: interrupted
     Ending ending;
     std::vector<std::string> summary;
+    int requestWhileHost = -1;  // the host run, counted from 0, that a request comes during
   } cases[] = {
       {"all succeed",
        {"a.xml", "b.xml"},
@@ -363,18 +364,46 @@ TEST(RunDriver, SeveralBatchesInTurn) {
        Ending::kInterrupted,
        {"a.xml" + ran + "0.", "b.xml: megszakadt, a Pelk 2006 program nem indult el.",
         "c.xml: nem került sorra, változatlan."}},
+      {"a request to end while the first host works",
+       {"a.xml", "b.xml", "c.xml"},
+       true,
+       {4},
+       -1,
+       std::nullopt,
+       Ending::kInterrupted,
+       {"a.xml" + ran + "4.", "b.xml: nem került sorra, változatlan.",
+        "c.xml: nem került sorra, változatlan."},
+       0},
+      {"a request to end while the last host works",
+       {"c.xml", "a.xml"},
+       true,
+       {0, 143},
+       -1,
+       143,
+       Ending::kHostEnded,
+       {"c.xml: 0 nyomtatvány, a Pelk 2006 program kilépési kódja 0.", "a.xml" + ran + "143."},
+       1},
   };
   for (const auto& c : cases) {
     ToolRun run;
     for (const auto& [name, batch] : stored) StoreBatch(run.files, name, batch);
     if (c.registered) RegisterHost(run);
     run.processes.whileRunning = [&] {
-      run.processes.exitCode = c.hostCodes.at(run.processes.runs.size() - 1);
+      const std::size_t host = run.processes.runs.size() - 1;
+      run.processes.exitCode = c.hostCodes.at(host);
+      if (static_cast<int>(host) == c.requestWhileHost) {
+        run.cancelSignals.checksBefore = run.cancelSignals.checks;
+        run.processes.running->RequestRecorded();
+      }
     };
     if (c.requestAtCheck >= 0) run.cancelSignals.checksBefore = c.requestAtCheck;
     run.Run(c.batches);
     EXPECT_EQ(run.end->status, c.status) << c.name;
     EXPECT_EQ(run.end->ending, c.ending) << c.name;
+    // An interrupted run ends the process as the request recorded would.
+    EXPECT_EQ(run.end->requests.first,
+              c.status ? std::nullopt : std::optional<int>(testing::FakeCancelSignals::kRequest))
+        << c.name;
     EXPECT_EQ(run.processes.runs.size(), c.hostCodes.size()) << c.name;
     std::vector<std::string> console;
     for (const std::string& line : run.console.lines) console.push_back(Utf8FromCp852(line));
@@ -384,6 +413,18 @@ TEST(RunDriver, SeveralBatchesInTurn) {
     EXPECT_EQ(std::vector<std::string>(console.end() - static_cast<std::ptrdiff_t>(summary.size()),
                                        console.end()),
               summary)
+        << c.name;
+    // Told at once while the host works, and again once batches are left
+    // unstarted after one that ended.
+    const auto shown = [&](std::string_view line) {
+      return std::count(console.begin(), console.end(), Utf8FromCp852(std::string(line)));
+    };
+    EXPECT_EQ(shown(messages::kStopWhenHostEnds), c.requestWhileHost >= 0 ? 1 : 0) << c.name;
+    const bool batchInterrupted =
+        std::any_of(c.summary.begin(), c.summary.end(),
+                    [](const std::string& line) { return line.find("megszakadt") != line.npos; });
+    EXPECT_EQ(shown(messages::kRestNotStarted),
+              c.ending == Ending::kInterrupted && !batchInterrupted ? 1 : 0)
         << c.name;
     for (std::size_t i = 0; i < c.batches.size(); ++i) {
       const std::string turn =

@@ -453,10 +453,10 @@ class EndingEndToEnd : public EndToEnd {
     return run;
   }
 
-  // Runs the tool while its host handles requests to end: `signal` (0 for
-  // Ctrl+C) reaches the tool once the host works; a second run meanwhile must
-  // find the batch held; then the host is told to end with status 7.
-  ToolOutcome RunWhileTheHostWorks(int signal) {
+  // Runs the tool while its host handles requests to end: `request` reaches
+  // the tool once the host works; a second run meanwhile must find the batch
+  // held; then the host is told to end with status 7.
+  ToolOutcome RunWhileTheHostWorks(const Interruption& request) {
     host_.waitFor = folder_ / "go";
     host_.handlesRequests = true;
     host_.status = 7;
@@ -468,7 +468,7 @@ class EndingEndToEnd : public EndToEnd {
       second = runner_->Run({"all.xml"}, folder_.Path(), Output::kFile, secondHost, {});
       WriteFile(folder_ / "go", "");
     });
-    ToolOutcome run = RunOn(kWorkedExample, "all.xml", Output::kFile, {host_.recordFile, signal});
+    ToolOutcome run = RunOn(kWorkedExample, "all.xml", Output::kFile, request);
     secondRun.join();
     EXPECT_EQ(second.status, 217) << "the batch is not held while the host works";
     return run;
@@ -551,14 +551,19 @@ INSTANTIATE_TEST_SUITE_P(Platforms, EndingEndToEnd, ::testing::Values("native", 
                          PlatformName);
 
 // A request to end the run, as each platform brings it: the signal the test
-// sends (0: Ctrl+C), the status the tool ends with when it comes amid the
-// cut, and the request the host records when it comes while the host works.
+// sends to the tool alone (0: the keys typed on the terminal, which reach the
+// host too), the status the tool ends with when it comes amid the cut, which
+// is also the status of a host that it ends, and the request the host
+// records when it comes while the host works.
 struct RequestToEnd {
   std::string name;
   std::string platform;
   int signal;
   int status;
   int heardByTheHost;
+  std::string typed = "\x03";
+
+  Interruption When(const std::string& file) const { return {file, signal, typed}; }
 };
 
 const RequestToEnd kRequestsToEnd[] = {
@@ -566,8 +571,11 @@ const RequestToEnd kRequestsToEnd[] = {
     // Ctrl+C ends a Windows program with STATUS_CONTROL_C_EXIT, 0xC000013A; a
     // Windows host hears CTRL_C_EVENT, 0.
     {"CtrlC", "windows", 0, 0x3A, 0},
-    // The signal that asks a process to end, which only the native build has.
+    {"CtrlBackslash", "native", 0, 128 + SIGQUIT, SIGQUIT, "\x1c"},
+    // The signals that ask a process to end, or tell it that its terminal
+    // closed, which only the native build has.
     {"SigTerm", "native", SIGTERM, 128 + SIGTERM, SIGTERM},
+    {"SigHup", "native", SIGHUP, 128 + SIGHUP, SIGHUP},
 };
 
 // The platforms that the request `name` is a row for.
@@ -596,20 +604,56 @@ class RequestToEndEndToEnd : public EndingEndToEnd {
 
 TEST_P(RequestToEndEndToEnd, AmidTheCut) {
   const ToolOutcome run =
-      RunOn(ManyForms(), "all.xml", Output::kFile, {folder_ / "all0010.Xml", Request().signal});
+      RunOn(ManyForms(), "all.xml", Output::kFile, Request().When(folder_ / "all0010.Xml"));
   ExpectEndsConsistently(run, {Request().status, "", {kInterrupted}, 10});
 }
 
-// The request reaches the host (Ctrl+C through the console they share, SIGTERM
-// passed on by the tool): the tool waits for it and passes its status on.
+const std::string kStopWhenHostEnds =
+    "Leállítás kérve: a futás a Pelk 2006 bezárásával véget ér, új köteg nem indul.\n";
+
+// The request reaches the host (through the console they share, or passed
+// on by the tool): the tool says at once that it arrived, waits for the host
+// and, with no batch left, passes its status on.
 TEST_P(RequestToEndEndToEnd, WhileTheHostWorks) {
-  const ToolOutcome run = RunWhileTheHostWorks(Request().signal);
-  ExpectEndsConsistently(run, {7, "", {}, 2, HostRecordOfRequest(Request().heardByTheHost)});
+  const ToolOutcome run = RunWhileTheHostWorks(Request().When(host_.recordFile));
+  ExpectEndsConsistently(
+      run, {7, "", {kStopWhenHostEnds}, 2, HostRecordOfRequest(Request().heardByTheHost)});
+}
+
+// A request while the first of three batches is with its host ends that host
+// (it handles none); the tool waits for it, starts no further batch, leaves
+// the others untouched, and ends as the request asked.
+TEST_P(RequestToEndEndToEnd, WhileTheFirstOfThreeHostsWorks) {
+  host_.waitFor = folder_ / "never";
+  WriteFile(folder_ / "all.xml", kWorkedExample);
+  batch_ = kWorkedExample;
+  for (const char* other : {"b.xml", "c.xml"}) WriteFile(folder_ / other, kWorkedExample);
+  const ToolOutcome run = runner_->Run({"all.xml", "b.xml", "c.xml"}, folder_.Path(), Output::kFile,
+                                       host_, Request().When(host_.recordFile));
+  const std::string hostEnded = "all.xml: 2 nyomtatvány, a Pelk 2006 program kilépési kódja " +
+                                std::to_string(Request().status) + ".\n";
+  ExpectEndsConsistently(
+      run, {Request().status,
+            "",
+            {kStopWhenHostEnds, "A többi köteg nem indult el, mert leállítást kért.\n", hostEnded,
+             "b.xml: nem került sorra, változatlan.\n", "c.xml: nem került sorra, változatlan.\n"},
+            2,
+            "arg -i@all.Txt\nfree all0001.Xml\nfree all0002.Xml\nwaiting\n"});
+  EXPECT_EQ(run.console.find("2/3"), std::string::npos) << run.console;
+  for (const char* other : {"b", "c"}) {
+    EXPECT_EQ(ReadFile(folder_ / (std::string(other) + ".xml")), kWorkedExample);
+    EXPECT_FALSE(FileExists(folder_ / (std::string(other) + ".Txt"))) << other;
+    EXPECT_FALSE(FileExists(folder_ / (std::string(other) + "0001.Xml"))) << other;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(CtrlC, RequestToEndEndToEnd, ::testing::ValuesIn(PlatformsOf("CtrlC")),
                          PlatformName);
+INSTANTIATE_TEST_SUITE_P(CtrlBackslash, RequestToEndEndToEnd,
+                         ::testing::ValuesIn(PlatformsOf("CtrlBackslash")), PlatformName);
 INSTANTIATE_TEST_SUITE_P(SigTerm, RequestToEndEndToEnd, ::testing::ValuesIn(PlatformsOf("SigTerm")),
+                         PlatformName);
+INSTANTIATE_TEST_SUITE_P(SigHup, RequestToEndEndToEnd, ::testing::ValuesIn(PlatformsOf("SigHup")),
                          PlatformName);
 
 // The endings only the native build has: pipes where files belong, and

@@ -5,7 +5,8 @@
 // the status in FORMSPLIT_TEST_STATUS, or is killed by the signal in
 // FORMSPLIT_TEST_SIGNAL. With FORMSPLIT_TEST_WAIT_FOR it records "waiting"
 // last and waits until the file that names exists, a minute at most; with
-// FORMSPLIT_TEST_HANDLE_REQUESTS too it handles SIGINT and SIGTERM, recording
+// FORMSPLIT_TEST_HANDLE_REQUESTS too it handles SIGINT, SIGQUIT, SIGTERM and
+// SIGHUP, recording
 // "request N" for each signal N that comes while it waits. With
 // FORMSPLIT_TEST_SIGNAL_TOOL it first sends that signal to the program that
 // started it; with FORMSPLIT_TEST_RECORD_ACTIONS it records the actions it
@@ -68,7 +69,7 @@ std::string LockState(const std::string& path) {
 int main(int argc, char** argv) {
   // Ready before the record, whose making tells a test that the host works.
   if (!Environment("FORMSPLIT_TEST_HANDLE_REQUESTS").empty()) {
-    for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, NoteRequest);
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) std::signal(signal, NoteRequest);
   }
   std::ofstream record(Environment("FORMSPLIT_TEST_RECORD"), std::ios::binary);
   if (!Environment("FORMSPLIT_TEST_RECORD_ACTIONS").empty()) record << ActionsAtStart() << '\n';

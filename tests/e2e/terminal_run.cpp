@@ -59,8 +59,9 @@ bool Interrupt(const Interruption& interruption, pid_t child, int terminal) {
   if (::access(interruption.when.c_str(), F_OK) != 0) return false;
   if (interruption.signal != 0) {
     ::kill(child, interruption.signal);
-  } else if (::write(terminal, "\x03", 1) != 1) {
-    throw std::runtime_error("typing Ctrl+C");
+  } else if (::write(terminal, interruption.typed.data(), interruption.typed.size()) !=
+             static_cast<ssize_t>(interruption.typed.size())) {
+    throw std::runtime_error("typing a request to end");
   }
   return true;
 }

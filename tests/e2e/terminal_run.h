@@ -15,11 +15,14 @@ namespace formsplit::e2e {
 enum class Output { kFile, kTerminal, kNoTerminal, kClosedPipe };
 
 // A request to end the program while it runs: sent once the file `when`
-// (a native path) exists, as `signal`, or with no signal as Ctrl+C typed on
-// the terminal.
+// (a native path) exists, as `signal` to the program alone, or with no
+// signal as the keys `typed` on the terminal (Ctrl+C, or Ctrl+\ for SIGQUIT),
+// which the terminal sends on to every program that it runs in the
+// foreground.
 struct Interruption {
   std::string when;
   int signal = 0;
+  std::string typed = "\x03";
 };
 
 struct ProgramRun {
