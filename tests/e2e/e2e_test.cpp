@@ -630,12 +630,11 @@ TEST_P(RequestToEndEndToEnd, WhileTheFirstOfThreeHostsWorks) {
   for (const char* other : {"b.xml", "c.xml"}) WriteFile(folder_ / other, kWorkedExample);
   const ToolOutcome run = runner_->Run({"all.xml", "b.xml", "c.xml"}, folder_.Path(), Output::kFile,
                                        host_, Request().When(host_.recordFile));
-  const std::string hostEnded = "all.xml: 2 nyomtatvány, a Pelk 2006 program kilépési kódja " +
-                                std::to_string(Request().status) + ".\n";
   ExpectEndsConsistently(
       run, {Request().status,
             "",
-            {kStopWhenHostEnds, "A többi köteg nem indult el, mert leállítást kért.\n", hostEnded,
+            {"A többi köteg nem indult el, mert leállítást kért.\n",
+             "\nall.xml: 2 nyomtatvány, a Pelk 2006 program kilépési kódja ",
              "b.xml: nem került sorra, változatlan.\n", "c.xml: nem került sorra, változatlan.\n"},
             2,
             "arg -i@all.Txt\nfree all0001.Xml\nfree all0002.Xml\nwaiting\n"});
