@@ -120,7 +120,7 @@ class HostPhaseTest : public CancelSignalsTest {
   }
 
   std::optional<std::uint32_t> RunHost(const std::string& executable = FORMSPLIT_TEST_HOST) {
-    return RealHostProcesses().RunAndWait(executable, folder_ / "all.Txt");
+    return RealHostProcesses().RunAndWait(executable, folder_ / "all.Txt").exitCode;
   }
 
   testing::ScratchFolder folder_;
