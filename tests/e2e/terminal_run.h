@@ -16,10 +16,14 @@ enum class Output { kFile, kTerminal, kNoTerminal, kClosedPipe };
 
 // A request to end the program while it runs: sent once the file `when`
 // (a native path) exists, as `signal`, or with no signal as Ctrl+C typed on
-// the terminal.
+// the terminal. With `whenShown` instead, `keys` are typed once the terminal
+// has shown that text, and again every tenth of a second until the program
+// ends, as a person answers a prompt that drops what was typed before it.
 struct Interruption {
   std::string when;
   int signal = 0;
+  std::string whenShown{};
+  std::string keys = "\x03";
 };
 
 struct ProgramRun {
