@@ -15,8 +15,8 @@
 
 #include "app/exit_status.h"
 #include "app/messages.h"
-#include "report/io_error.h"
 #include "platform/cp852.h"
+#include "report/io_error.h"
 #include "splitting/file_names.h"
 #include "support/split_run.h"
 #include "support/tool_run.h"
@@ -343,8 +343,7 @@ TEST(RunDriver, SeveralBatchesInTurn) {
        -1,
        217,
        Ending::kErrorStop,
-       {"missing.xml: hiba miatt leállt. A(z) " + BatchName("missing.xml") +
-            " fájl nem található.",
+       {"missing.xml: hiba miatt leállt. A(z) " + BatchName("missing.xml") + " fájl nem található.",
         "t.xml: hiba miatt leállt. A(z) " + BatchName("t.xml") +
             " fájl 3. sorában nyomtatványon kívüli\n  szöveg áll.",
         "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 4."}},
@@ -385,8 +384,7 @@ TEST(RunDriver, SeveralBatchesInTurn) {
        0,
        std::nullopt,
        Ending::kInterrupted,
-       {"missing.xml: hiba miatt leállt. A(z) " + BatchName("missing.xml") +
-            " fájl nem található.",
+       {"missing.xml: hiba miatt leállt. A(z) " + BatchName("missing.xml") + " fájl nem található.",
         "b.xml: nem került sorra, változatlan."}},
       {"a request to end amid the second",
        {"a.xml", "b.xml", "c.xml"},

@@ -57,7 +57,9 @@ HostRun LaunchHost(const std::string& listPath, std::string_view heading, Consol
   const std::string executable = folder + "Pelk.Exe";
   NotRunText said;
   said.executable = Cp852FromUtf8(executable);
-  if (!processes.Exists(executable)) return NotRun(false, not_run::kNotInFolder.Fill(said), console);
+  if (!processes.Exists(executable)) {
+    return NotRun(false, not_run::kNotInFolder.Fill(said), console);
+  }
 
   const std::unique_ptr<HostTurn> turn = TakeTurn(turns, console);
   ClearBelow(heading, console);

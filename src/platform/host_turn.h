@@ -1,7 +1,7 @@
 // The user's one turn at the host: runs that find the host in the same
 // registry, however they were started, start it one at a time, so that two
-// hosts never import into the user's data at once. The turn is seen only by formsplit's runs: a host the
-// user started some other way does not hold it.
+// hosts never import into the user's data at once. The turn is seen only by
+// formsplit's runs: a host the user started some other way does not hold it.
 //
 // Who gets the turn next is not first come, first served. On POSIX it is an
 // exclusive lock on a file in the user's configuration folder, beside the

@@ -119,6 +119,18 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
   std::string ConsoleOf(const ToolOutcome& run) const {
     return OnWindows() ? WithoutTrailingBlanks(run.console) : run.console;
   }
+  // Whether the console shows `text`. Wine's console breaks a long line
+  // into rows and drops a blank at a row's end, so there the text is looked
+  // for with no row break and no blank on either side.
+  bool Shows(const ToolOutcome& run, std::string text) const {
+    std::string shown = run.console;
+    if (OnWindows()) {
+      for (std::string* each : {&shown, &text}) {
+        std::erase_if(*each, [](char c) { return c == '\n' || c == ' '; });
+      }
+    }
+    return shown.find(text) != std::string::npos;
+  }
   // The batch file's name for an argument "STEM.xml", as the tool names it:
   // on Windows, whose names compare without regard to case, from the stem.
   std::string BatchName(const std::string& stem) const {
@@ -255,10 +267,10 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
     EXPECT_EQ(run.status, 217);
     EXPECT_TRUE(IsReport(run.report, c.report, 257)) << "standard output holds the report alone";
     const auto lines = std::count(run.console.begin(), run.console.end(), '\n');
-    EXPECT_TRUE(lines >= 1 && lines <= 3 && run.console.back() == '\n') << run.console;
+    EXPECT_TRUE(lines >= 1 && (lines <= 3 || OnWindows()) && run.console.back() == '\n')
+        << run.console;
     for (const std::string& fact : c.facts) {
-      EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n"
-                                                           << run.console;
+      EXPECT_TRUE(Shows(run, fact)) << fact << " is not in:\n" << run.console;
     }
   }
 }
@@ -887,7 +899,8 @@ TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
   } cases[] = {
       {std::nullopt, kNotRecorded},
       {"", kNotRecorded},
-      {folder, "A Pelk 2006 program nem található: a(z) " + folder + "Pelk.Exe fájl nem létezik.\n"},
+      {folder,
+       "A Pelk 2006 program nem található: a(z) " + folder + "Pelk.Exe fájl nem létezik.\n"},
       {elsewhere,
        "A Pelk 2006 program nem található: a(z) " + elsewhere + "Pelk.Exe fájl nem létezik.\n"},
   };

@@ -222,8 +222,9 @@ TEST_F(HostTurnTest, NothingToCheckWhereNothingIsYet) {
   EXPECT_FALSE(testing::FileExists(lockFile_));
   ::setenv("XDG_CONFIG_HOME", (configuration_ / "missing").c_str(), 1);
   EXPECT_NO_THROW(turns_.Check());
-  const std::optional<std::string> home =
-      std::getenv("HOME") != nullptr ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+  const std::optional<std::string> home = std::getenv("HOME") != nullptr
+                                              ? std::optional<std::string>(std::getenv("HOME"))
+                                              : std::nullopt;
   ::unsetenv("XDG_CONFIG_HOME");
   ::unsetenv("HOME");
   EXPECT_NO_THROW(turns_.Check());

@@ -95,7 +95,7 @@ class FakeHostProcesses final : public HostProcesses {
   std::map<std::string, bool> existing;
   std::optional<std::uint32_t> exitCode = 0;
   StartFailure startFailure{193, "Bad EXE format"};  // when exitCode is nothing
-  std::function<void()> whileRunning;  // called as the host runs
+  std::function<void()> whileRunning;                // called as the host runs
   struct Run {
     std::string executable;
     std::string listPath;

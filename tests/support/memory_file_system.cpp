@@ -12,8 +12,7 @@ namespace formsplit::testing {
 // file until it is closed, and any hold past its close.
 class OpenName {
  public:
-  OpenName(MemoryFileSystem& system, std::string name)
-      : system_(system), name_(std::move(name)) {}
+  OpenName(MemoryFileSystem& system, std::string name) : system_(system), name_(std::move(name)) {}
   ~OpenName() { system_.open.erase(name_); }
   OpenName(const OpenName&) = delete;
   OpenName& operator=(const OpenName&) = delete;
@@ -58,9 +57,7 @@ class MemoryFile final : public File {
   }
 
   // As a POSIX lock held by a second descriptor.
-  std::unique_ptr<FileHold> HoldPastClose() override {
-    return std::make_unique<MemoryHold>(open_);
-  }
+  std::unique_ptr<FileHold> HoldPastClose() override { return std::make_unique<MemoryHold>(open_); }
 
  private:
   MemoryFileSystem& system_;
