@@ -39,9 +39,10 @@ constexpr std::string_view kRowIndent = "  ";
 // `line` in rows narrower than `width`: a row that would be as wide as the
 // console's would leave the cursor on the next row and the line end an
 // empty row after it. Each row ends before the last space that lets it fit;
-// a word with no such space is cut at the row's end.
+// a word with no such space is cut at the row's end. A console with no room
+// for a row, or of a width not known (0), gets the line whole.
 void AppendRows(std::string_view line, std::size_t width, std::vector<std::string>& rows) {
-  const std::size_t fits = width == 0 ? line.size() : width - 1;
+  const std::size_t fits = width > 1 ? width - 1 : line.size();
   const std::string_view indent = fits > 2 * kRowIndent.size() ? kRowIndent : "";
   std::string_view lead;
   while (line.size() > fits - lead.size()) {

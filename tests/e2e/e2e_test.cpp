@@ -536,7 +536,7 @@ class EndingEndToEnd : public EndToEnd {
     }
     const std::map<std::string, std::string> seenByFirstHost = FilesIn(folder_);
 
-    const ToolOutcome run = RunOn(kWorkedExample, argument);
+    ToolOutcome run = RunOn(kWorkedExample, argument);
 
     EXPECT_EQ(FilesIn(folder_), seenByFirstHost) << "changed under the first run's host";
     WriteFile(folder_ / "go", "");
