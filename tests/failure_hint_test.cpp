@@ -73,8 +73,8 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
       {"a second form end",
        "b.Xml",
        {"<nyomtatvany>\r\n", "</nyomtatvany>\r\n", "\r\n", "</nyomtatvany>\r\n"},
-       {"A(z) b.Xml fájl 4. sorában nyomtatvány vége (</nyomtatvany>) áll,",
-        "de nincs nyitott nyomtatvány, amelyet lezárna."}},
+       {"A(z) b.Xml fájl 4. sorában nyomtatvány vége (</nyomtatvany>) áll, de nincs nyitott "
+        "nyomtatvány, amelyet lezárna."}},
   };
   for (const auto& c : cases) {
     ToolRun run;
@@ -199,6 +199,15 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        "b0001.Xml",
        io_error::Failure(io_error::kTooManyOpenFiles),
        {"A(z) b0001.Xml fájl kezelése nem sikerült (hibaszám: 4)."}},
+      {"the lock file of the turn at the host can't serve",
+       std::nullopt,
+       "/home/u/.config/formsplit-host-turn.lock",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kTurnFileCantServe),
+       {"A(z) /home/u/.config/formsplit-host-turn.lock zárolási fájl nem a felhasználó saját "
+        "közönséges fájlja (hanem pl. hivatkozás, mappa vagy más felhasználó fájlja).",
+        "Ezzel a fájllal vigyáz a program arra, hogy egyszerre csak egy Pelk 2006 import fusson.",
+        "Törölje a fájlt (ha nem lehet, a rendszergazda törölheti), majd indítsa újra a "
+        "darabolást."}},
       {"a number of its own, no file",
        std::nullopt,
        "",
@@ -234,9 +243,10 @@ TEST(FailureHint, NameTheHostCantBeGivenSaysWhichCharacter) {
   error.Context().fileName = "C:\\u\\kőteg.xml";
   error.Context().KeepText("ő");
   EXPECT_EQ(Utf8Hint(error),
-            (Lines{"A(z) C:\\u\\kőteg.xml nevében álló \"ő\" karaktert ez a Windows",
-                   "nem tudja átadni a Pelk 2006 programnak. Nevezze át a fájlt vagy a mappát,",
-                   "amelynek a nevében áll, majd indítsa újra a darabolást."}));
+            (Lines{"A(z) C:\\u\\kőteg.xml nevében álló \"ő\" karaktert ez a Windows nem tudja "
+                   "átadni a Pelk 2006 programnak.",
+                   "Nevezze át a fájlt vagy a mappát, amelynek a nevében áll, majd indítsa újra "
+                   "a darabolást."}));
 }
 
 TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
@@ -245,14 +255,14 @@ TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
   run.Run("b.Xml", "");
   EXPECT_EQ(run.error, "EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\"");
   EXPECT_EQ(run.hint,
-            (Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték hiányzik, vagy nem szöveg",
-                   "a rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."}));
+            Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték hiányzik, vagy nem szöveg a "
+                  "rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."});
 
   RunError unreadable = FailedToGetData("SetupPath");
   unreadable.Context().registryKey = "HKEY_CURRENT_USER\\Software\\Pelk6";
   EXPECT_EQ(Utf8Hint(unreadable),
-            (Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték nem olvasható",
-                   "a rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."}));
+            Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték nem olvasható a rendszerleíró "
+                  "adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."});
 }
 
 TEST(FailureHint, NamesAreShownWithoutControlBytes) {

@@ -87,6 +87,7 @@ class SteppedFiles final : public FileSystem {
       owner_.Begin(FileOperation::kClose, name_);
       inner_->Close();
     }
+    std::unique_ptr<FileHold> HoldPastClose() override { return inner_->HoldPastClose(); }
 
    private:
     SteppedFiles& owner_;

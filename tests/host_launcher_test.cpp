@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "handoff/messages.h"
+#include "platform/cp852.h"
 #include "support/fakes.h"
 
 namespace formsplit {
@@ -19,12 +20,13 @@ struct Launch {
   FakeHostProcesses processes;
   FakeHostTurns turns;
   testing::CountingHostWaitObserver observer;
+  std::string heading;
   std::optional<HostRun> run;
   std::optional<std::string> error;
 
   void Run() {
     try {
-      run = LaunchHost("d:\\in\\all.Txt", console, registry, processes, turns, observer);
+      run = LaunchHost("d:\\in\\all.Txt", heading, console, registry, processes, turns, observer);
     } catch (const RunError& failure) {
       error = std::string(failure.Message());
     }
@@ -41,6 +43,7 @@ TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
     ASSERT_TRUE(launch.run);
     EXPECT_TRUE(launch.run->found);
     EXPECT_EQ(launch.run->exitCode, code);
+    EXPECT_EQ(launch.run->whyNotRun, "");
     ASSERT_EQ(launch.processes.runs.size(), 1u);
     EXPECT_EQ(launch.processes.runs[0].listPath, "d:\\in\\all.Txt");
     EXPECT_EQ(launch.console.lines,
@@ -51,9 +54,22 @@ TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
   }
 }
 
+// In a run of several batches the batch's name stays on the console while
+// its host works, and after.
+TEST(HostLauncher, HeadingStaysAfterEachClear) {
+  Launch launch;
+  launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
+  launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
+  launch.heading = "2/3: b.xml";
+  launch.Run();
+  EXPECT_EQ(launch.console.lines,
+            (std::vector<std::string>{"<clear>", "2/3: b.xml", "", "",
+                                      std::string(handoff::messages::kQuitHostToContinue), "",
+                                      "<clear>", "2/3: b.xml"}));
+}
+
 // The host starts only with the user's turn, held until it has ended; a run
-// that finds another run's host working says so before it waits, and a run
-// whose host is not found never asks for the turn.
+// that finds another run's host working says so before it waits.
 TEST(HostLauncher, HostStartsOnlyWithTheUsersTurn) {
   for (const bool othersHost : {false, true}) {
     Launch launch;
@@ -71,42 +87,59 @@ TEST(HostLauncher, HostStartsOnlyWithTheUsersTurn) {
         launch.console.lines.front() == std::string(handoff::messages::kWaitingForAnotherImport),
         othersHost);
   }
-  Launch notFound;
-  notFound.turns.othersHost = true;
-  notFound.Run();
-  EXPECT_EQ(notFound.turns.waits, 0);
-  EXPECT_TRUE(notFound.console.lines.empty());
 }
 
-TEST(HostLauncher, HostThatWillNotStartGivesNoExitCode) {
+// Why the host did not run is the console's last line, after the clear: the
+// system's error code and its own words.
+TEST(HostLauncher, HostThatWillNotStartSaysWhy) {
   Launch launch;
   launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
   launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
   launch.processes.exitCode = std::nullopt;
+  launch.processes.startFailure = {193, "A(z) %1 nem érvényes Win32-alkalmazás."};
   launch.Run();
   ASSERT_TRUE(launch.run);
   EXPECT_TRUE(launch.run->found);
   EXPECT_FALSE(launch.run->exitCode);
-  EXPECT_EQ(launch.console.lines.back(), "<clear>");
+  const std::string why =
+      "A Pelk 2006 program (C:\\Prg\\Pelk.Exe) nem indult el. Rendszerhiba 193: A(z) %1 nem "
+      "érvényes Win32-alkalmazás.";
+  ASSERT_GE(launch.console.lines.size(), 2u);
+  EXPECT_EQ(launch.console.lines.end()[-2], "<clear>");
+  EXPECT_EQ(Utf8FromCp852(launch.console.lines.back()), why);
+  EXPECT_EQ(Utf8FromCp852(launch.run->whyNotRun), why);
 }
 
-TEST(HostLauncher, HostNotFoundIsSaidSilently) {
+// The host not found is told in one line that says what is missing, and
+// gives no turn or host a try.
+TEST(HostLauncher, HostNotFoundSaysWhy) {
+  const std::string notRecorded =
+      "A Pelk 2006 program nem található: a helyét megadó \"SetupPath\" érték hiányzik vagy üres "
+      "a rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában.";
   struct Case {
     const char* name;
     bool keyExists;
     const char* folder;
+    std::string why;
   };
-  for (const Case c : {Case{"no key", false, ""}, Case{"empty folder", true, ""},
-                       Case{"no separator at the end", true, "C:\\Prg"},
-                       Case{"not installed there", true, "C:\\Other\\"}}) {
+  for (const Case& c :
+       {Case{"no key", false, "", notRecorded}, Case{"empty folder", true, "", notRecorded},
+        Case{"no separator at the end", true, "C:\\Prg",
+             "A Pelk 2006 program nem található: a(z) C:\\PrgPelk.Exe fájl nem létezik."},
+        Case{"not installed there", true, "C:\\Kötegek\\",
+             "A Pelk 2006 program nem található: a(z) C:\\Kötegek\\Pelk.Exe fájl nem létezik."}}) {
     Launch launch;
     if (c.keyExists) launch.registry.keys["Software\\Pelk6"]["SetupPath"] = c.folder;
     launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
+    launch.turns.othersHost = true;
     launch.Run();
     ASSERT_TRUE(launch.run) << c.name;
     EXPECT_FALSE(launch.run->found) << c.name;
-    EXPECT_TRUE(launch.console.lines.empty()) << c.name;
+    ASSERT_EQ(launch.console.lines.size(), 1u) << c.name;
+    EXPECT_EQ(Utf8FromCp852(launch.console.lines[0]), c.why) << c.name;
+    EXPECT_EQ(launch.run->whyNotRun, launch.console.lines[0]) << c.name;
     EXPECT_TRUE(launch.processes.runs.empty()) << c.name;
+    EXPECT_EQ(launch.turns.waits, 0) << c.name;
   }
 }
 

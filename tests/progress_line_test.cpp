@@ -229,8 +229,10 @@ TEST_F(SlowRun, FinalCountStaysWhenTheHostIsNotFound) {
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown.front().rfind("\rDarabolás: ", 0), 0u) << shown.front();
   EXPECT_NE(shown.front().find(" B / 119 B ("), std::string::npos) << shown.front();
-  EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()),
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(shown.end() - 3, shown.end() - 1),
             (std::vector<std::string>{"\rDarabolás kész: 3 nyomtatvány.", ""}));
+  EXPECT_EQ(shown.back().rfind("A Pelk 2006 program nem található", 0), 0u) << shown.back();
 }
 
 TEST_F(SlowRun, HandOffClearsTheConsoleAfterTheFinalCount) {

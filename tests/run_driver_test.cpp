@@ -16,6 +16,7 @@
 #include "app/exit_status.h"
 #include "app/messages.h"
 #include "platform/cp852.h"
+#include "report/io_error.h"
 #include "splitting/file_names.h"
 #include "support/split_run.h"
 #include "support/tool_run.h"
@@ -79,8 +80,9 @@ TEST(RunDriver, EmptyStemNamesFilesFromTheExtensionAlone) {
 }
 
 // The host starts only after every file of the split is closed but the
-// batch, which is held until the host has ended, with the requests to end
-// still the tool's, for the host's phase to pass on.
+// batch, which is held until the host has ended, and the list, which is
+// held past its close where the platform lets the host read it so; the
+// requests to end are still the tool's, for the host's phase to pass on.
 TEST(RunDriver, HandsTheClosedListToTheHost) {
   ToolRun run;
   RegisterHost(run);
@@ -93,7 +95,7 @@ TEST(RunDriver, HandsTheClosedListToTheHost) {
   };
   run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
   EXPECT_EQ(run.status, 7);
-  EXPECT_EQ(openWhileHostRan, std::set<std::string>{BatchName("in/all.xml")});
+  EXPECT_EQ(openWhileHostRan, (std::set<std::string>{BatchName("in/all.xml"), "in/all.Txt"}));
   EXPECT_TRUE(requestsCaughtWhileHostRan);
   EXPECT_FALSE(run.cancelSignals.caught);
   ASSERT_EQ(run.processes.runs.size(), 1u);
@@ -273,25 +275,31 @@ TEST(RunDriver, RequestWhileWaitingForTheHostEndsTheRun) {
 
 // Several batches: each is split and handed over in turn as if given alone,
 // and the console names each before its turn and tells at the end how each
-// run ended. Every row stores a.xml (two forms), b.xml (one) and c.xml (none).
+// run ended, in words that need nothing above them, in rows of the
+// console's width (80), broken at spaces. Every row stores a.xml (two
+// forms), b.xml (one), c.xml (none) and t.xml (text outside a form).
 TEST(RunDriver, SeveralBatchesInTurn) {
   const std::string form = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
-  const std::map<std::string, std::string> stored{
-      {"a.xml", form + form}, {"b.xml", form}, {"c.xml", ""}};
+  const std::map<std::string, std::string> stored{{"a.xml", form + form},
+                                                  {"b.xml", form},
+                                                  {"c.xml", ""},
+                                                  {"t.xml", form + "szabad sz\x94veg\r\n"}};
   ToolRun firstAlone;
   RegisterHost(firstAlone);
   firstAlone.Run("a.xml", stored.at("a.xml"));
   const int checksOfFirst = firstAlone.cancelSignals.checks;
   const std::string ran = ": 2 nyomtatvány, a Pelk 2006 program kilépési kódja ";
+  const std::string longName = std::string(100, 'k') + ".txt";
   const struct {
     const char* name;
     std::vector<std::string> batches;
     bool registered;
-    std::vector<std::uint32_t> hostCodes;  // of each host run in turn
-    int requestAtCheck;                    // -1: none
-    std::optional<int> status;             // nothing: interrupted
+    std::vector<std::optional<std::uint32_t>> hostCodes;  // of each host run in turn;
+                                                          // nothing: it would not start
+    int requestAtCheck;                                   // -1: none
+    std::optional<int> status;                            // nothing: interrupted
     Ending ending;
-    std::vector<std::string> summary;
+    std::vector<std::string> summary;  // each batch's rows, joined by LF
     int requestWhileHost = -1;  // the host run, counted from 0, that a request comes during
   } cases[] = {
       {"all succeed",
@@ -320,15 +328,36 @@ TEST(RunDriver, SeveralBatchesInTurn) {
        Ending::kNotXml,
        {"a.txt: nem xml fájl, kimaradt.",
         "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 0."}},
-      {"one error stop",
-       {"missing.xml", "b.xml"},
+      {"a name longer than a row",
+       {longName, "b.xml"},
+       true,
+       {0},
+       -1,
+       0,
+       Ending::kNotXml,
+       {std::string(79, 'k') + "\n  " + std::string(21, 'k') + ".txt: nem xml fájl, kimaradt.",
+        "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 0."}},
+      {"error stops, said as their hints' first lines",
+       {"missing.xml", "t.xml", "b.xml"},
        true,
        {4},
        -1,
        217,
        Ending::kErrorStop,
-       {"missing.xml: hiba miatt leállt, lásd fent.",
+       {"missing.xml: hiba miatt leállt. A(z) " + BatchName("missing.xml") + " fájl nem található.",
+        "t.xml: hiba miatt leállt. A(z) " + BatchName("t.xml") +
+            " fájl 3. sorában nyomtatványon kívüli\n  szöveg áll.",
         "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 4."}},
+      {"the host would not start",
+       {"a.xml", "b.xml"},
+       true,
+       {std::nullopt, 0},
+       -1,
+       0,
+       Ending::kHostNotStarted,
+       {"a.xml: 2 nyomtatvány. A Pelk 2006 program (/prg/Pelk.Exe) nem indult el.\n"
+        "  Rendszerhiba 193: Bad EXE format",
+        "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 0."}},
       {"the host not found",
        {"a.xml", "b.xml"},
        false,
@@ -336,7 +365,9 @@ TEST(RunDriver, SeveralBatchesInTurn) {
        -1,
        2,
        Ending::kHostNotFound,
-       {"a.xml: 2 nyomtatvány, de a Pelk 2006 program nem található.",
+       {"a.xml: 2 nyomtatvány. A Pelk 2006 program nem található: a helyét megadó\n"
+        "  \"SetupPath\" érték hiányzik vagy üres a rendszerleíró adatbázis\n"
+        "  HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában.",
         "b.xml: nem került sorra, változatlan."}},
       {"a request to end between two batches",
        {"a.xml", "b.xml", "c.xml"},
@@ -354,7 +385,8 @@ TEST(RunDriver, SeveralBatchesInTurn) {
        0,
        std::nullopt,
        Ending::kInterrupted,
-       {"missing.xml: hiba miatt leállt, lásd fent.", "b.xml: nem került sorra, változatlan."}},
+       {"missing.xml: hiba miatt leállt. A(z) " + BatchName("missing.xml") + " fájl nem található.",
+        "b.xml: nem került sorra, változatlan."}},
       {"a request to end amid the second",
        {"a.xml", "b.xml", "c.xml"},
        true,
@@ -408,7 +440,12 @@ TEST(RunDriver, SeveralBatchesInTurn) {
     std::vector<std::string> console;
     for (const std::string& line : run.console.lines) console.push_back(Utf8FromCp852(line));
     std::vector<std::string> summary{"Összesítés:"};
-    summary.insert(summary.end(), c.summary.begin(), c.summary.end());
+    for (const std::string& rows : c.summary) {
+      for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+        end = rows.find('\n', start);
+        summary.push_back(rows.substr(start, end - start));
+      }
+    }
     ASSERT_GE(console.size(), summary.size()) << c.name;
     EXPECT_EQ(std::vector<std::string>(console.end() - static_cast<std::ptrdiff_t>(summary.size()),
                                        console.end()),
@@ -430,13 +467,69 @@ TEST(RunDriver, SeveralBatchesInTurn) {
       const std::string turn =
           std::to_string(i + 1) + "/" + std::to_string(c.batches.size()) + ": " + c.batches[i];
       const bool turnCame = c.summary[i].find("nem került sorra") == std::string::npos;
-      EXPECT_EQ(std::count(console.begin(), console.end(), turn), turnCame ? 1 : 0)
+      EXPECT_EQ(std::count(console.begin(), console.end(), turn) > 0, turnCame)
           << c.name << ": " << turn;
       // A batch whose turn never came is left untouched: no list is made.
-      EXPECT_EQ(run.files.files.count(FileNames(c.batches[i]).List()) > 0,
-                turnCame && c.batches[i] != "a.txt" && c.batches[i] != "missing.xml")
+      const bool split = HasXmlExtension(c.batches[i]) && c.batches[i] != "missing.xml";
+      EXPECT_EQ(run.files.files.count(FileNames(c.batches[i]).List()) > 0, turnCame && split)
           << c.name << ": " << c.batches[i];
     }
+  }
+}
+
+// The batch whose host works is named on the console while it works: the
+// hand-off's clearing leaves its turn line on the screen.
+TEST(RunDriver, TurnLineStaysWhileTheHostWorks) {
+  ToolRun run;
+  RegisterHost(run);
+  StoreBatch(run.files, "a.xml", "");
+  StoreBatch(run.files, "b.xml", "");
+  std::vector<std::vector<std::string>> shownWhileHostWorked;
+  run.processes.whileRunning = [&] {
+    const auto clear = std::find(run.console.lines.rbegin(), run.console.lines.rend(), "<clear>");
+    shownWhileHostWorked.emplace_back(clear.base(), run.console.lines.end());
+  };
+  run.Run(std::vector<std::string>{"a.xml", "b.xml"});
+  ASSERT_EQ(shownWhileHostWorked.size(), 2u);
+  ASSERT_FALSE(shownWhileHostWorked[0].empty());
+  ASSERT_FALSE(shownWhileHostWorked[1].empty());
+  EXPECT_EQ(shownWhileHostWorked[0].front(), "1/2: a.xml");
+  EXPECT_EQ(shownWhileHostWorked[1].front(), "2/2: b.xml");
+}
+
+// A turn at the host that can never be taken safely stops the run before
+// any batch is cut: one error stop, its hint, and with several batches each
+// named as not started.
+TEST(RunDriver, TurnThatCantServeStopsTheRunBeforeAnyBatch) {
+  const std::vector<std::string> notStarted{"Összesítés:", "a.xml: nem került sorra, változatlan.",
+                                            "b.xml: nem került sorra, változatlan."};
+  for (const std::vector<std::string>& batches :
+       {std::vector<std::string>{"a.xml"}, std::vector<std::string>{"a.xml", "b.xml"}}) {
+    const bool several = batches.size() > 1;
+    ToolRun run;
+    RegisterHost(run);
+    for (const std::string& batch : batches) StoreBatch(run.files, batch, "");
+    RunError cantServe =
+        io_error::Failure(io_error::kAccessDenied, FailureCause::kTurnFileCantServe);
+    cantServe.Context().fileName = "/home/u/.config/formsplit-host-turn.lock";
+    run.turns.cantServe = cantServe;
+    run.Run(batches);
+    EXPECT_EQ(run.end->ending, Ending::kErrorStop) << several;
+    EXPECT_EQ(run.end->status, 217) << several;
+    EXPECT_NE(run.output.written.find("\r\nEINOUTERROR : Access denied\r\n"), std::string::npos)
+        << run.output.written;
+    // A single batch's run keeps the hint apart from what came before it.
+    std::vector<std::string> console = run.hint;
+    for (const std::string& line : run.console.lines) console.push_back(Utf8FromCp852(line));
+    ASSERT_EQ(console.size(), several ? 6u : 3u) << several;
+    EXPECT_EQ(console[0].rfind("A(z) /home/u/.config/formsplit-host-turn.lock zárolási fájl", 0),
+              0u)
+        << console[0];
+    if (several) {
+      EXPECT_EQ(std::vector<std::string>(console.begin() + 3, console.end()), notStarted);
+    }
+    EXPECT_TRUE(run.processes.runs.empty()) << several;
+    EXPECT_EQ(run.files.files.count("a.Txt"), 0u) << several;
   }
 }
 

@@ -49,7 +49,8 @@ TEST(SplitBatch, TellsTheObserverBlockByBlock) {
 }
 
 // However the input ended, the batch stays held after the split until the
-// holder closes it.
+// holder closes it, and the list with it where the platform keeps it held
+// past its close (as the in-memory files do, as POSIX files).
 TEST(SplitBatch, HoldsTheBatchUntilClosed) {
   for (const std::string batch : {"<nyomtatvany>\r\n</nyomtatvany>\r\n",
                                   "<nyomtatvany>\r\n</nyomtatvany>\r\n\x1a rest\r\n"}) {
@@ -58,7 +59,8 @@ TEST(SplitBatch, HoldsTheBatchUntilClosed) {
     const std::string batchName = testing::StoreBatch(files, "b.xml", batch);
     SplitResult split = SplitBatch("b.xml", files, observer);
     EXPECT_EQ(split.listPath, "b.Txt");
-    EXPECT_EQ(files.open, std::set<std::string>{batchName});
+    EXPECT_EQ(files.open, (std::set<std::string>{batchName, "b.Txt"}));
+    EXPECT_EQ(files.files.at("b.Txt"), "b0001.Xml\r\n") << "written out";
     ASSERT_EQ(observer.finished.size(), 1u);
     EXPECT_EQ(observer.finished[0].bytesRead, batch.size());
     EXPECT_EQ(observer.finished[0].formsWritten, 1u);

@@ -1,5 +1,7 @@
 #include "app/batch_summary.h"
 
+#include <string_view>
+
 #include "app/messages.h"
 #include "platform/cp852.h"
 
@@ -11,8 +13,8 @@ using messages::batches::Text;
 const Text& SummaryOf(Ending ending) {
   switch (ending) {
     case Ending::kNotXml: return messages::batches::kNotXml;
-    case Ending::kHostNotFound: return messages::batches::kHostNotFound;
-    case Ending::kHostNotStarted: return messages::batches::kHostNotStarted;
+    case Ending::kHostNotFound:
+    case Ending::kHostNotStarted: return messages::batches::kHostNotRun;
     case Ending::kHostEnded: return messages::batches::kHostEnded;
     case Ending::kErrorStop: return messages::batches::kErrorStop;
     case Ending::kUsageShown:  // never a batch's end
@@ -23,22 +25,62 @@ const Text& SummaryOf(Ending ending) {
 
 bool HostRan(Ending ending) { return ending == Ending::kHostEnded; }
 
+// A hint's first line that leads into the text quoted on the next ends in a
+// colon; alone in the summary it ends its sentence.
+std::string AsSentence(std::string line) {
+  if (!line.empty() && line.back() == ':') line.back() = '.';
+  return line;
+}
+
+// The rows after a line's first are indented, so each batch's line stands
+// apart.
+constexpr std::string_view kRowIndent = "  ";
+
+// `line` in rows narrower than `width`: a row that would be as wide as the
+// console's would leave the cursor on the next row and the line end an
+// empty row after it. Each row ends before the last space that lets it fit;
+// a word with no such space is cut at the row's end. A console with no room
+// for a row, or of a width not known (0), gets the line whole.
+void AppendRows(std::string_view line, std::size_t width, std::vector<std::string>& rows) {
+  const std::size_t fits = width > 1 ? width - 1 : line.size();
+  const std::string_view indent = fits > 2 * kRowIndent.size() ? kRowIndent : "";
+  std::string_view lead;
+  while (line.size() > fits - lead.size()) {
+    const std::size_t room = fits - lead.size();
+    const std::size_t space = line.rfind(' ', room);
+    const bool wordFits = space != std::string_view::npos && space > 0;
+    rows.push_back(std::string(lead).append(line.substr(0, wordFits ? space : room)));
+    line.remove_prefix(wordFits ? space + 1 : room);
+    lead = indent;
+  }
+  rows.push_back(std::string(lead).append(line));
+}
+
 }  // namespace
 
 std::string TurnLine(std::size_t index, std::size_t count, const std::string& batch) {
-  return messages::batches::kTurn.Fill(
-      {std::to_string(index + 1), std::to_string(count), Cp852FromUtf8(batch), "", ""});
+  messages::batches::Values values;
+  values.index = std::to_string(index + 1);
+  values.count = std::to_string(count);
+  values.batch = Cp852FromUtf8(batch);
+  return messages::batches::kTurn.Fill(values);
 }
 
 std::vector<std::string> SummaryLines(const std::vector<std::string>& batches,
-                                      const std::vector<BatchEnd>& ends) {
+                                      const std::vector<BatchEnd>& ends, std::size_t width) {
   std::vector<std::string> lines{std::string(messages::batches::kSummary)};
   for (std::size_t i = 0; i < batches.size(); ++i) {
-    const Text& text = i < ends.size() ? SummaryOf(ends[i].ending) : messages::batches::kNotStarted;
-    const bool ended = i < ends.size();
-    lines.push_back(
-        text.Fill({"", "", Cp852FromUtf8(batches[i]), ended ? std::to_string(ends[i].forms) : "",
-                   ended && ends[i].status ? std::to_string(*ends[i].status) : ""}));
+    messages::batches::Values values;
+    values.batch = Cp852FromUtf8(batches[i]);
+    const Text* text = &messages::batches::kNotStarted;
+    if (i < ends.size()) {
+      const BatchEnd& end = ends[i];
+      text = &SummaryOf(end.ending);
+      values.forms = std::to_string(end.forms);
+      if (end.status) values.status = std::to_string(*end.status);
+      values.reason = AsSentence(end.reason);
+    }
+    AppendRows(text->Fill(values), width, lines);
   }
   return lines;
 }

@@ -18,16 +18,22 @@ struct BatchEnd {
   Ending ending;
   std::optional<int> status;  // as RunEnd's
   std::uint64_t forms = 0;    // form files cut from it
+  // Why the host did not run, or what stopped the batch on an error, as the
+  // console's first line about it said: code page 852; empty otherwise.
+  std::string reason{};
 };
 
 // The console line that names the batch before its turn: "2/3: D:\be\b.xml".
 std::string TurnLine(std::size_t index, std::size_t count, const std::string& batch);
 
 // After the last turn: a heading, then one line for each batch given, in
-// order, telling how its run ended; `ends` holds the ends of the batches
-// whose turn came, and the rest are named as not started.
+// order, telling how its run ended, each in words that need nothing shown
+// above them; `ends` holds the ends of the batches whose turn came, and the
+// rest are named as not started. A line wider than a console row of `width`
+// characters goes on in indented rows, broken at spaces, or inside a word
+// longer than a row (0: the width is not known, and lines stay whole).
 std::vector<std::string> SummaryLines(const std::vector<std::string>& batches,
-                                      const std::vector<BatchEnd>& ends);
+                                      const std::vector<BatchEnd>& ends, std::size_t width);
 
 // The whole run's end, from the ends of the batches whose turn came, when no
 // request to end stopped it. Its status is 0 when every one ended with 0,

@@ -105,7 +105,7 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
       return hint;
     }
     case FailureCause::kFormEndOutsideForm:
-      return Fill(kFormEndOutsideForm, ForBatch(slots, context));
+      return {Fill(kFormEndOutsideForm, ForBatch(slots, context))};
     case FailureCause::kRootTagInsideForm:
       return Fill(kRootTagInsideForm, ForBatch(slots, context));
     case FailureCause::kPelkTagInsideForm:
@@ -116,8 +116,9 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
     case FailureCause::kHeaderTooLong: return {Fill(kHeaderTooLong, ForBatch(slots, context))};
     case FailureCause::kNameHostCantRead:
       return Fill(kNameHostCantRead, ForCharacter(slots, context));
-    case FailureCause::kRegistryValueNotAString: return Fill(kRegistryValueNotAString, slots);
-    case FailureCause::kRegistryValueUnreadable: return Fill(kRegistryValueUnreadable, slots);
+    case FailureCause::kRegistryValueNotAString: return {Fill(kRegistryValueNotAString, slots)};
+    case FailureCause::kRegistryValueUnreadable: return {Fill(kRegistryValueUnreadable, slots)};
+    case FailureCause::kTurnFileCantServe: return Fill(kTurnFileCantServe, slots);
     default: break;
   }
   if (!context.fileName.empty()) return FileFailure(context, slots);

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/text_slots.h"
-#include "handoff/messages.h"
+#include "platform/text_slots.h"
 
 namespace formsplit::messages {
 
@@ -89,7 +88,8 @@ constexpr Text kDoneShortest = "{forms} db";
 }  // namespace progress
 
 // The hint after an error report: what failed and where. Each text is one
-// console line.
+// console line, and a hint's first line says what failed as a whole
+// statement, which a summary of several batches shows alone.
 namespace hint {
 
 // What fills the slots: {file}, {line} (a line number of the batch), {text},
@@ -124,12 +124,11 @@ constexpr std::string_view kLongTextBeforeForm =
     "sz\224veg \240llhat.";
 
 // A form end tag where no form is open.
-// A(z) {file} fájl {line}. sorában nyomtatvány vége (</nyomtatvany>) áll,
-// de nincs nyitott nyomtatvány, amelyet lezárna.
-constexpr std::array<Text, 2> kFormEndOutsideForm{
-    "A(z) {file} f\240jl {line}. sor\240ban nyomtatv\240ny v\202ge (</nyomtatvany>) \240ll,",
-    "de nincs nyitott nyomtatv\240ny, amelyet lez\240rna.",
-};
+// A(z) {file} fájl {line}. sorában nyomtatvány vége (</nyomtatvany>) áll, de nincs nyitott
+// nyomtatvány, amelyet lezárna.
+constexpr Text kFormEndOutsideForm =
+    "A(z) {file} f\240jl {line}. sor\240ban nyomtatv\240ny v\202ge (</nyomtatvany>) \240ll, "
+    "de nincs nyitott nyomtatv\240ny, amelyet lez\240rna.";
 
 // A root tag inside a form, which would cut the form's text short.
 // A(z) {file} fájl {line}. sorában nyomtatványon belül a köteg címkéje (nyomtatvanyok) áll:
@@ -167,13 +166,15 @@ constexpr Text kHeaderTooLong =
 
 // Windows can't give the host a name of the batch's files: its ANSI code
 // page lacks a character of it, and the folder has no short name without it.
-// A(z) {file} nevében álló {text} karaktert ez a Windows
-// nem tudja átadni a Pelk 2006 programnak. Nevezze át a fájlt vagy a mappát,
-// amelynek a nevében áll, majd indítsa újra a darabolást.
-constexpr std::array<Text, 3> kNameHostCantRead{
-    "A(z) {file} nev\202ben \240ll\242 {text} karaktert ez a Windows",
-    "nem tudja \240tadni a Pelk 2006 programnak. Nevezze \240t a f\240jlt vagy a mapp\240t,",
-    "amelynek a nev\202ben \240ll, majd ind\241tsa \243jra a darabol\240st.",
+// A(z) {file} nevében álló {text} karaktert ez a Windows nem tudja átadni
+// a Pelk 2006 programnak.
+// Nevezze át a fájlt vagy a mappát, amelynek a nevében áll, majd indítsa újra
+// a darabolást.
+constexpr std::array<Text, 2> kNameHostCantRead{
+    "A(z) {file} nev\202ben \240ll\242 {text} karaktert ez a Windows nem tudja \240tadni "
+    "a Pelk 2006 programnak.",
+    "Nevezze \240t a f\240jlt vagy a mapp\240t, amelynek a nev\202ben \240ll, majd ind\241tsa "
+    "\243jra a darabol\240st.",
 };
 
 // Another program holds the file.
@@ -241,16 +242,29 @@ constexpr std::string_view kUnexpectedFailure =
 // The host's install folder is missing from the registry or is no string.
 // A Pelk 2006 helyét megadó "{value}" érték hiányzik, vagy nem szöveg
 // a rendszerleíró adatbázis {key} kulcsában.
-constexpr std::array<Text, 2> kRegistryValueNotAString{
-    "A Pelk 2006 hely\202t megad\242 \"{value}\" \202rt\202k hi\240nyzik, vagy nem sz\224veg",
-    "a rendszerle\241r\242 adatb\240zis {key} kulcs\240ban.",
-};
+constexpr Text kRegistryValueNotAString =
+    "A Pelk 2006 hely\202t megad\242 \"{value}\" \202rt\202k hi\240nyzik, vagy nem sz\224veg "
+    "a rendszerle\241r\242 adatb\240zis {key} kulcs\240ban.";
 
 // A Pelk 2006 helyét megadó "{value}" érték nem olvasható
 // a rendszerleíró adatbázis {key} kulcsában.
-constexpr std::array<Text, 2> kRegistryValueUnreadable{
-    "A Pelk 2006 hely\202t megad\242 \"{value}\" \202rt\202k nem olvashat\242",
-    "a rendszerle\241r\242 adatb\240zis {key} kulcs\240ban.",
+constexpr Text kRegistryValueUnreadable =
+    "A Pelk 2006 hely\202t megad\242 \"{value}\" \202rt\202k nem olvashat\242 "
+    "a rendszerle\241r\242 adatb\240zis {key} kulcs\240ban.";
+
+// The lock file that gives runs their turn at the host is not the user's own
+// regular file.
+// A(z) {file} zárolási fájl nem a felhasználó saját közönséges fájlja
+// (hanem pl. hivatkozás, mappa vagy más felhasználó fájlja).
+// Ezzel a fájllal vigyáz a program arra, hogy egyszerre csak egy Pelk 2006 import fusson.
+// Törölje a fájlt (ha nem lehet, a rendszergazda törölheti), majd indítsa újra a darabolást.
+constexpr std::array<Text, 3> kTurnFileCantServe{
+    "A(z) {file} z\240rol\240si f\240jl nem a felhaszn\240l\242 saj\240t k\224z\224ns\202ges "
+    "f\240jlja (hanem pl. hivatkoz\240s, mappa vagy m\240s felhaszn\240l\242 f\240jlja).",
+    "Ezzel a f\240jllal vigy\240z a program arra, hogy egyszerre csak egy Pelk 2006 import "
+    "fusson.",
+    "T\224r\224lje a f\240jlt (ha nem lehet, a rendszergazda t\224r\224lheti), majd "
+    "ind\241tsa \243jra a darabol\240st.",
 };
 
 // Where in the batch a failure struck that does not say so itself.
@@ -272,16 +286,18 @@ namespace batches {
 
 // What fills the slots: {index} and {count} are the batch's place among all
 // given, {batch} its name as given, {forms} the forms cut from it, {status}
-// the host's exit status.
+// the host's exit status, {reason} the line that told why the host did not
+// run or what stopped the batch.
 struct Values {
-  std::string index, count, batch, forms, status;
+  std::string index, count, batch, forms, status, reason;
 };
-inline constexpr std::array<Slot<Values>, 5> kSlots{{
+inline constexpr std::array<Slot<Values>, 6> kSlots{{
     {"index", &Values::index},
     {"count", &Values::count},
     {"batch", &Values::batch},
     {"forms", &Values::forms},
     {"status", &Values::status},
+    {"reason", &Values::reason},
 }};
 using Text = SlotText<kSlots>;
 
@@ -292,16 +308,13 @@ constexpr std::string_view kSummary = "\231sszes\241t\202s:";
 // {batch}: {forms} nyomtatvány, a Pelk 2006 program kilépési kódja {status}.
 constexpr Text kHostEnded =
     "{batch}: {forms} nyomtatv\240ny, a Pelk 2006 program kil\202p\202si k\242dja {status}.";
-// {batch}: {forms} nyomtatvány, de a Pelk 2006 program nem található.
-constexpr Text kHostNotFound =
-    "{batch}: {forms} nyomtatv\240ny, de a Pelk 2006 program nem tal\240lhat\242.";
-// {batch}: {forms} nyomtatvány, de a Pelk 2006 program nem indult el.
-constexpr Text kHostNotStarted =
-    "{batch}: {forms} nyomtatv\240ny, de a Pelk 2006 program nem indult el.";
+// The host was not found or would not start.
+// {batch}: {forms} nyomtatvány. {reason}
+constexpr Text kHostNotRun = "{batch}: {forms} nyomtatv\240ny. {reason}";
 // {batch}: nem xml fájl, kimaradt.
 constexpr Text kNotXml = "{batch}: nem xml f\240jl, kimaradt.";
-// {batch}: hiba miatt leállt, lásd fent.
-constexpr Text kErrorStop = "{batch}: hiba miatt le\240llt, l\240sd fent.";
+// {batch}: hiba miatt leállt. {reason}
+constexpr Text kErrorStop = "{batch}: hiba miatt le\240llt. {reason}";
 // {batch}: megszakadt, a Pelk 2006 program nem indult el.
 constexpr Text kInterrupted = "{batch}: megszakadt, a Pelk 2006 program nem indult el.";
 // {batch}: nem került sorra, változatlan.
@@ -314,7 +327,6 @@ static_assert(ShownAsItStands(kUsage) && ShownAsItStands(kNotXml) &&
               ShownAsItStands(kInterrupted) && ShownAsItStands(kStopWhenHostEnds) &&
               ShownAsItStands(kRestNotStarted) && ShownAsItStands(kPressAKeyToClose) &&
               ShownAsItStands(batches::kSummary) && ShownAsItStands(hint::kMaybeHeldByHost) &&
-              ShownAsItStands(hint::kUnexpectedFailure) &&
-              ShownAsItStands(handoff::messages::kQuitHostToContinue));
+              ShownAsItStands(hint::kUnexpectedFailure));
 
 }  // namespace formsplit::messages

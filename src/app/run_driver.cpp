@@ -38,9 +38,11 @@ void StopIfRequested(CancelSignals& cancelSignals) {
 }
 
 BatchEnd EndOfHandOff(const HostRun& run, std::uint64_t forms) {
-  if (!run.found) return {Ending::kHostNotFound, exit_status::kHostNotFound, forms};
+  if (!run.found) return {Ending::kHostNotFound, exit_status::kHostNotFound, forms, run.whyNotRun};
   // A host that never started left no exit code behind.
-  if (!run.exitCode) return {Ending::kHostNotStarted, exit_status::kNoHostStatus, forms};
+  if (!run.exitCode) {
+    return {Ending::kHostNotStarted, exit_status::kNoHostStatus, forms, run.whyNotRun};
+  }
   return {Ending::kHostEnded, exit_status::FromHostCode(*run.exitCode), forms};
 }
 
@@ -102,17 +104,18 @@ Split SplitWithProgress(const std::string& argument, Services& services,
 }
 
 // Splits the batch into form files and a list file, then hands the list to
-// the host. The batch is held until the host has ended.
-BatchEnd SplitAndHandOff(const std::string& argument, Services& services,
-                         const ProgressTiming& timing) {
+// the host, with `heading` kept on the console while it works. The batch is
+// held until the host has ended.
+BatchEnd SplitAndHandOff(const std::string& argument, const std::string& heading,
+                         Services& services, const ProgressTiming& timing) {
   if (!HasXmlExtension(argument)) return SayNotXml(services.console);
   Split split = SplitWithProgress(argument, services, timing);
   // A request that arrived after the last block still keeps the host from
   // starting.
   StopIfRequested(services.cancelSignals);
   StopWhenHostEnds observer(services.console);
-  const HostRun run = LaunchHost(split.result.listPath, services.console, services.registry,
-                                 services.processes, services.turns, observer);
+  const HostRun run = LaunchHost(split.result.listPath, heading, services.console,
+                                 services.registry, services.processes, services.turns, observer);
   split.result.batch.Close();
   return EndOfHandOff(run, split.formsWritten);
 }
@@ -133,18 +136,22 @@ RunError ErrorOf(const std::exception_ptr& failure) {
 }
 
 // The report is for a script, which keeps it from standard output; the hint
-// after it is for the person at the console. A report or a hint that can't
-// be made or shown leaves the stop as it is.
+// after it is for the person at the console, and its first line is the
+// stop's reason in a summary. A report or a hint that can't be made or shown
+// leaves the stop as it is.
 BatchEnd StopWithReport(const std::exception_ptr& failure, Services& services) noexcept {
+  BatchEnd stop{Ending::kErrorStop, exit_status::kErrorStop};
   try {
     const RunError error = ErrorOf(failure);
     const std::size_t lines =
         services.output.IsCharacterDevice() ? kBackTraceLinesOnDevice : kBackTraceLinesElsewhere;
     services.output.Write(FormatErrorReport(error, lines));
-    for (const std::string& line : FailureHint(error)) services.console.WriteLine(line);
+    const std::vector<std::string> hint = FailureHint(error);
+    if (!hint.empty()) stop.reason = hint.front();
+    for (const std::string& line : hint) services.console.WriteLine(line);
   } catch (...) {
   }
-  return {Ending::kErrorStop, exit_status::kErrorStop};
+  return stop;
 }
 
 void WriteLines(Console& console, const std::vector<std::string>& lines) noexcept {
@@ -154,13 +161,23 @@ void WriteLines(Console& console, const std::vector<std::string>& lines) noexcep
   }
 }
 
+// The summary, in rows the console's width takes as it is now.
+void WriteSummary(const std::vector<std::string>& batches, const std::vector<BatchEnd>& ends,
+                  Console& console) noexcept {
+  try {
+    WriteLines(console, SummaryLines(batches, ends, console.Width()));
+  } catch (...) {
+  }
+}
+
 // One batch, as a run given it alone. Files still open are written out and
 // closed while a failure unwinds to here, before the report is made. A
 // request to end that stops the batch before its host starts leaves the
 // files written so far complete and named in the list.
-BatchEnd RunBatch(const std::string& argument, Services& services, const ProgressTiming& timing) {
+BatchEnd RunBatch(const std::string& argument, const std::string& heading, Services& services,
+                  const ProgressTiming& timing) {
   try {
-    return SplitAndHandOff(argument, services, timing);
+    return SplitAndHandOff(argument, heading, services, timing);
   } catch (const RunInterrupted&) {
     WriteLines(services.console, {std::string(messages::kInterrupted)});
     return {Ending::kInterrupted, std::nullopt};
@@ -194,20 +211,38 @@ RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
       restLeftByRequest = true;
       break;
     }
-    if (several) services.console.WriteLine(TurnLine(ends.size(), batches.size(), batch));
-    ends.push_back(RunBatch(batch, services, timing));
+    const std::string turn = several ? TurnLine(ends.size(), batches.size(), batch) : "";
+    if (several) services.console.WriteLine(turn);
+    ends.push_back(RunBatch(batch, turn, services, timing));
   }
-  if (several) WriteLines(services.console, SummaryLines(batches, ends));
+  if (several) WriteSummary(batches, ends, services.console);
   if (restLeftByRequest || ends.back().ending == Ending::kInterrupted) {
     return {Ending::kInterrupted, std::nullopt, services.cancelSignals.Recorded()};
   }
   return EndOfAll(ends);
 }
 
+// What the turn at the host is kept in is looked at once, before any batch
+// is cut: what can never serve stops the run, and no batch is started.
+std::optional<RunEnd> StopIfTheTurnCantServe(const std::vector<std::string>& batches,
+                                             Services& services) {
+  try {
+    services.turns.Check();
+    return std::nullopt;
+  } catch (...) {
+    const BatchEnd stopped = StopWithReport(std::current_exception(), services);
+    if (batches.size() > 1) WriteSummary(batches, {}, services.console);
+    return RunEnd{stopped.ending, stopped.status};
+  }
+}
+
 RunEnd Run(const std::vector<std::string>& batches, Services& services,
            const ProgressTiming& timing) {
   const CaughtCancelSignals caught(services.cancelSignals);
   if (batches.empty()) return ShowUsage(services.console);
+  if (const std::optional<RunEnd> stopped = StopIfTheTurnCantServe(batches, services)) {
+    return *stopped;
+  }
   return RunBatches(batches, services, timing);
 }
 

@@ -1,8 +1,11 @@
 #include "handoff/host_launcher.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "handoff/messages.h"
+#include "platform/cp852.h"
 
 namespace formsplit {
 namespace {
@@ -29,26 +32,50 @@ std::unique_ptr<HostTurn> TakeTurn(HostTurns& turns, Console& console) {
   return turns.Take();
 }
 
+// Clears the console; the heading, if any, stays on it.
+void ClearBelow(std::string_view heading, Console& console) {
+  console.Clear();
+  if (!heading.empty()) console.WriteLine(heading);
+}
+
+// Tells the console why the host did not run, and gives the run's account of it.
+HostRun NotRun(bool found, std::string whyNotRun, Console& console) {
+  console.WriteLine(whyNotRun);
+  return {found, std::nullopt, std::move(whyNotRun)};
+}
+
+using NotRunText = handoff::messages::not_run::Values;
+
 }  // namespace
 
-HostRun LaunchHost(const std::string& listPath, Console& console, Registry& registry,
-                   HostProcesses& processes, HostTurns& turns, HostWaitObserver& observer) {
+HostRun LaunchHost(const std::string& listPath, std::string_view heading, Console& console,
+                   Registry& registry, HostProcesses& processes, HostTurns& turns,
+                   HostWaitObserver& observer) {
+  using namespace handoff::messages;
   const std::string folder = ReadHostFolder(registry);
-  if (folder.empty()) return {};
+  if (folder.empty()) return NotRun(false, std::string(not_run::kNotRecorded), console);
   // The folder is recorded with its closing separator.
   const std::string executable = folder + "Pelk.Exe";
-  if (!processes.Exists(executable)) return {};
+  NotRunText said;
+  said.executable = Cp852FromUtf8(executable);
+  if (!processes.Exists(executable)) {
+    return NotRun(false, not_run::kNotInFolder.Fill(said), console);
+  }
 
   const std::unique_ptr<HostTurn> turn = TakeTurn(turns, console);
-  console.Clear();
+  ClearBelow(heading, console);
   console.WriteLine("");
   console.WriteLine("");
-  console.WriteLine(handoff::messages::kQuitHostToContinue);
+  console.WriteLine(kQuitHostToContinue);
   console.WriteLine("");
-  const std::optional<std::uint32_t> exitCode =
-      processes.RunAndWait(executable, listPath, observer);
-  console.Clear();
-  return {true, exitCode};
+  const HostOutcome outcome = processes.RunAndWait(executable, listPath, observer);
+  ClearBelow(heading, console);
+  if (!outcome.exitCode) {
+    said.code = std::to_string(outcome.startFailure.code);
+    said.text = Cp852FromUtf8(outcome.startFailure.text);
+    return NotRun(true, not_run::kWouldNotStart.Fill(said), console);
+  }
+  return {true, outcome.exitCode, {}};
 }
 
 }  // namespace formsplit

@@ -11,6 +11,12 @@
 
 namespace formsplit {
 
+// Keeps a file held after it was closed, for as long as this lives.
+class FileHold {
+ public:
+  virtual ~FileHold() = default;
+};
+
 // An open file. It is held exclusively: while it is open no other program,
 // and no second opening by this one, can use it.
 class File {
@@ -26,6 +32,12 @@ class File {
   // system can't tell.
   virtual std::optional<std::uint64_t> Size() = 0;
   virtual void Close() = 0;
+  // A hold that goes on keeping the file from every other opening, this
+  // program's too, once it is closed, until the hold is destroyed. Only where
+  // a held file can still be read by another program, such as the host: on
+  // POSIX, whose locks bind only the programs that take one. Nothing on
+  // Windows, where a file held would be held from the host as well.
+  virtual std::unique_ptr<FileHold> HoldPastClose() = 0;
 };
 
 class FileSystem {

@@ -28,6 +28,14 @@ bool IsRegularFile(int descriptor) {
   return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+class HeldDescriptor final : public FileHold {
+ public:
+  explicit HeldDescriptor(UniqueDescriptor descriptor) : descriptor_(std::move(descriptor)) {}
+
+ private:
+  UniqueDescriptor descriptor_;
+};
+
 class PosixFile final : public File {
  public:
   // `mayWait`: a read may wait, as from a pipe or a device; only files read
@@ -57,6 +65,14 @@ class PosixFile final : public File {
   }
 
   int Descriptor() const { return descriptor_.get(); }
+
+  // The lock belongs to the open file, which a second descriptor keeps open
+  // after Close; Close still reports what closing the first one does.
+  std::unique_ptr<FileHold> HoldPastClose() override {
+    UniqueDescriptor second(::fcntl(descriptor_.get(), F_DUPFD_CLOEXEC, 0));
+    if (!second) RaiseFor(errno, name_);
+    return std::make_unique<HeldDescriptor>(std::move(second));
+  }
 
   void Close() override {
     // Closed once, even when close reports a failure.

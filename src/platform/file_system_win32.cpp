@@ -75,6 +75,10 @@ class Win32File final : public File {
     if (!CloseHandle(handle_.release())) RaiseLastError();
   }
 
+  // The file is held by its sharing mode, which would keep the host from it
+  // too.
+  std::unique_ptr<FileHold> HoldPastClose() override { return nullptr; }
+
  private:
   UniqueHandle handle_;
 };

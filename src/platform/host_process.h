@@ -18,6 +18,18 @@ class HostWaitObserver {
   virtual void RequestRecorded() noexcept = 0;
 };
 
+// Why the host would not start, as the system tells it.
+struct StartFailure {
+  std::uint32_t code = 0;  // the system's error number
+  std::string text;        // the system's own words for it, in UTF-8
+};
+
+// How a run of the host went.
+struct HostOutcome {
+  std::optional<std::uint32_t> exitCode;  // once it ran; nothing when it would not start
+  StartFailure startFailure;              // then, why not
+};
+
 class HostProcesses {
  public:
   virtual ~HostProcesses() = default;
@@ -27,15 +39,14 @@ class HostProcesses {
   virtual bool Exists(const std::string& name) = 0;
 
   // Starts the host with the group-import switch on the list file, waits for
-  // it to end and gives its exit code; nothing when it could not be started.
+  // it to end and gives its exit code, or why it could not be started.
   // A request to end recorded before the start raises RunInterrupted; one
   // recorded while the host works goes to `observer`.
   // `listPath` is the list's name as the host reads it (HostNameOfNewFile).
   // The host gets the arguments that the command line of
   // HostCommandLine(executable, listPath) stands for.
-  virtual std::optional<std::uint32_t> RunAndWait(const std::string& executable,
-                                                  const std::string& listPath,
-                                                  HostWaitObserver& observer) = 0;
+  virtual HostOutcome RunAndWait(const std::string& executable, const std::string& listPath,
+                                 HostWaitObserver& observer) = 0;
 };
 
 // The exit code of a host whose end could not be waited for: every bit set.

@@ -44,6 +44,9 @@ std::uint32_t ExitCodeOf(int status) {
   return static_cast<std::uint32_t>(WEXITSTATUS(status));
 }
 
+// The system's words for an errno.
+std::string SystemText(int error) { return std::generic_category().message(error); }
+
 // Every signal but those the tool's caller has it ignore (the tool itself
 // ignores none). The actions the tool sets up for itself are the host's to
 // set up anew.
@@ -100,21 +103,23 @@ class PosixHostProcesses final : public HostProcesses {
     return ::lstat(name.c_str(), &info) == 0;
   }
 
-  std::optional<std::uint32_t> RunAndWait(const std::string& executable,
-                                          const std::string& listPath,
-                                          HostWaitObserver& observer) override {
+  HostOutcome RunAndWait(const std::string& executable, const std::string& listPath,
+                         HostWaitObserver& observer) override {
     std::string program = executable;
     std::string groupImport = GroupImportSwitch(listPath);
     char* arguments[] = {program.data(), groupImport.data(), nullptr};
     const SpawnAttributes attributes;
     HostWorks hostWorks;
     pid_t host = 0;
-    if (::posix_spawn(&host, program.c_str(), nullptr, attributes.get(), arguments, environ) != 0) {
-      return std::nullopt;
+    // posix_spawn gives the errno of a failed exec as well.
+    if (const int error =
+            ::posix_spawn(&host, program.c_str(), nullptr, attributes.get(), arguments, environ);
+        error != 0) {
+      return {std::nullopt, {static_cast<std::uint32_t>(error), SystemText(error)}};
     }
     const std::optional<int> status = hostWorks.WaitForEnd(host, observer);
-    if (!status) return kNoExitCode;
-    return ExitCodeOf(*status);
+    if (!status) return {kNoExitCode, {}};
+    return {ExitCodeOf(*status), {}};
   }
 };
 

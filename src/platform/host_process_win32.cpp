@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cwctype>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -17,6 +18,23 @@ struct SearchCloser {
   void operator()(HANDLE search) const { FindClose(search); }
 };
 using UniqueSearch = std::unique_ptr<std::remove_pointer_t<HANDLE>, SearchCloser>;
+
+struct LocalFreer {
+  void operator()(wchar_t* text) const { LocalFree(text); }
+};
+
+// The system's words for an error code, in the language of the user's
+// Windows, without the line end they come with; empty when it has none.
+std::string SystemText(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const std::unique_ptr<wchar_t, LocalFreer> owner(buffer);
+  std::wstring_view text(buffer, length);
+  while (!text.empty() && std::iswspace(text.back())) text.remove_suffix(1);
+  return Utf8FromWide(text);
+}
 
 DWORD ExitCodeOf(HANDLE process) {
   DWORD exitCode = kNoExitCode;
@@ -39,9 +57,8 @@ class Win32HostProcesses final : public HostProcesses {
   // CreateProcessW wants it writable. The list's name is in the host's code
   // page, which writes each of its characters (HostNameOfNewFile), so the
   // host's ANSI form of the line gives it back as the list file has it.
-  std::optional<std::uint32_t> RunAndWait(const std::string& executable,
-                                          const std::string& listPath,
-                                          HostWaitObserver& observer) override {
+  HostOutcome RunAndWait(const std::string& executable, const std::string& listPath,
+                         HostWaitObserver& observer) override {
     std::wstring commandLine = WideFromUtf8(HostCommandLine(executable, Utf8FromAnsi(listPath)));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -49,12 +66,13 @@ class Win32HostProcesses final : public HostProcesses {
     HostWorks hostWorks;
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &started)) {
-      return std::nullopt;
+      const DWORD error = GetLastError();
+      return {std::nullopt, {error, SystemText(error)}};
     }
     CloseHandle(started.hThread);  // nothing here waits on the host's thread
     const UniqueHandle process(started.hProcess);
-    if (!hostWorks.WaitForEnd(process.get(), observer)) return kNoExitCode;
-    return ExitCodeOf(process.get());
+    if (!hostWorks.WaitForEnd(process.get(), observer)) return {kNoExitCode, {}};
+    return {ExitCodeOf(process.get()), {}};
   }
 };
 

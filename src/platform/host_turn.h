@@ -1,10 +1,11 @@
-// The user's one turn at the host: runs of the same user started together
-// start the host one at a time, so that two hosts never import into the
-// user's data at once. The turn is seen only by formsplit's runs: a host the
-// user started some other way does not hold it.
+// The user's one turn at the host: runs that find the host in the same
+// registry, however they were started, start it one at a time, so that two
+// hosts never import into the user's data at once. The turn is seen only by
+// formsplit's runs: a host the user started some other way does not hold it.
 //
 // Who gets the turn next is not first come, first served. On POSIX it is an
-// exclusive lock on a file in the user's own folder, and each waiting run
+// exclusive lock on a file in the user's configuration folder, beside the
+// registry's stand-in that says which host runs, and each waiting run
 // tries again every tenth of a second: the first to try once it is free
 // takes it. On Windows it is a named mutex of the user's session, whose
 // waiters the system does not promise to serve in the order they came.
@@ -26,6 +27,12 @@ class HostTurn {
 class HostTurns {
  public:
   virtual ~HostTurns() = default;
+  // Looks, before the run does anything, at what the turn is kept in, where
+  // it exists already: one that could never be this user's own turn (on
+  // POSIX a lock file that is a link, a folder or anything but a regular
+  // file, or that another user owns) raises a RunError, "Access denied",
+  // that names it.
+  virtual void Check() = 0;
   // The turn, when no other run of this user has it now; nothing otherwise.
   // Raises a RunError when the system can't give the turn.
   virtual std::unique_ptr<HostTurn> TryTake() = 0;

@@ -1,15 +1,18 @@
 // The turn at the host on POSIX: an exclusive flock on
-// formsplit-host-turn.lock in the user's runtime folder ($XDG_RUNTIME_DIR),
-// or in the configuration folder when there is none. The lock belongs to the
-// open file, so the system lets it go when the holder dies, and the host,
-// which inherits no descriptor of the tool's, can't keep it.
+// formsplit-host-turn.lock in the configuration folder, where the registry's
+// stand-in says which host runs. Every run that reads that stand-in takes
+// its turn there, whether started in a session, from cron, with sudo -u or
+// over ssh, which a per-session folder ($XDG_RUNTIME_DIR) would keep apart.
+// The lock belongs to the open file, so the system lets it go when the
+// holder dies, and the host, which inherits no descriptor of the tool's,
+// can't keep it.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +23,7 @@
 #include "platform/posix/configuration_folder.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/file_failure.h"
+#include "report/io_error.h"
 
 namespace formsplit {
 namespace {
@@ -27,31 +31,49 @@ namespace {
 constexpr char kTurnFileName[] = "formsplit-host-turn.lock";
 constexpr std::chrono::milliseconds kRetryInterval{100};
 
-bool IsFolder(const char* path) {
-  struct stat info {};
-  return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+// Empty when there is no configuration folder.
+std::string TurnFilePath() {
+  const std::string folder = ConfigurationFolder();
+  return folder.empty() ? folder : folder + '/' + kTurnFileName;
 }
 
-// The runtime folder lives as long as the user's session, which is all a
-// turn needs; the configuration folder is the one every user has.
-std::string TurnFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && *runtime != '\0' && IsFolder(runtime)) return runtime;
-  return ConfigurationFolder();
+// Only a regular file of the user's own is the lock file this tool made: a
+// file another user owns may be locked by them for as long as they like,
+// and a link or a folder is no lock file at all.
+bool CanServe(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+RunError Named(RunError error, const std::string& path) {
+  error.Context().fileName = path;
+  return error;
+}
+
+RunError CantServe(const std::string& path) {
+  return Named(io_error::Failure(io_error::kAccessDenied, FailureCause::kTurnFileCantServe), path);
+}
+
+// A link (ELOOP), a folder (EISDIR) or a socket (ENXIO) in the lock file's
+// place can't serve either.
+RunError OpeningFailure(int error, const std::string& path) {
+  if (error == ELOOP || error == EISDIR || error == ENXIO) return CantServe(path);
+  return Named(FileFailure(error, path), path);
 }
 
 // The lock file, open.
 class TurnFile {
  public:
-  // Only the user may open the file; the name is never followed to another
-  // file, and something else in its place (a pipe, say) is not waited on.
-  TurnFile() : path_(TurnFolder()) {
-    if (path_.empty()) throw FileFailure(ENOENT, kTurnFileName);
-    path_ += '/';
-    path_ += kTurnFileName;
+  // Only the user may open a file made here; the name is never followed to
+  // another file, and something else in its place (a pipe, say) is not
+  // waited on.
+  TurnFile() : path_(TurnFilePath()) {
+    if (path_.empty()) throw Named(FileFailure(ENOENT, kTurnFileName), kTurnFileName);
     file_ = UniqueDescriptor(
         ::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
-    if (!file_) throw FileFailure(errno, path_);
+    if (!file_) throw OpeningFailure(errno, path_);
+    struct stat info {};
+    if (::fstat(file_.get(), &info) != 0) throw Named(FileFailure(errno, path_), path_);
+    if (!CanServe(info)) throw CantServe(path_);
   }
 
   // Whether this open file now holds the lock; false when another has it.
@@ -63,7 +85,7 @@ class TurnFile {
     } while (locked != 0 && errno == EINTR);
     if (locked == 0) return true;
     if (errno == EWOULDBLOCK) return false;
-    throw FileFailure(errno, path_);
+    throw Named(FileFailure(errno, path_), path_);
   }
 
  private:
@@ -81,6 +103,16 @@ class LockedTurn final : public HostTurn {
 
 class LockFileTurns final : public HostTurns {
  public:
+  // Nothing is made here: a name the system can't look at (no configuration
+  // folder, say) is left to the opening at the turn, which a run whose host
+  // is not found never comes to.
+  void Check() override {
+    const std::string path = TurnFilePath();
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0) return;
+    if (!CanServe(info)) throw CantServe(path);
+  }
+
   std::unique_ptr<HostTurn> TryTake() override {
     TurnFile file;
     if (!file.TryLock()) return nullptr;

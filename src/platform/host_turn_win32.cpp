@@ -41,6 +41,10 @@ class OwnedTurn final : public HostTurn {
 
 class MutexTurns final : public HostTurns {
  public:
+  // The mutex lives only while a run has it open, in the namespace of the
+  // user's own session: there is nothing to look at before the run.
+  void Check() override {}
+
   std::unique_ptr<HostTurn> TryTake() override {
     UniqueHandle mutex = OpenTurnMutex();
     switch (WaitForSingleObject(mutex.get(), 0)) {

@@ -30,6 +30,7 @@ enum class FailureCause {
   kNameHostCantRead,         // the host can't be given a name: its code page lacks a character
   kRegistryValueNotAString,  // missing, or of another type
   kRegistryValueUnreadable,
+  kTurnFileCantServe,  // the turn at the host's lock file is not the user's own regular file
 };
 
 // Which way the tool was using the file the failing operation was on.

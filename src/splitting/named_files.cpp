@@ -34,6 +34,9 @@ class NamedFile final : public File {
   void Close() override {
     NamingFailures(name_, use_, [&] { file_->Close(); });
   }
+  std::unique_ptr<FileHold> HoldPastClose() override {
+    return NamingFailures(name_, use_, [&] { return file_->HoldPastClose(); });
+  }
 
  private:
   std::unique_ptr<File> file_;

@@ -99,9 +99,11 @@ SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObse
   const FileNames names = NamesTheHostCanRead(argument);
   ProgressReport report(observer, file->Size());
   LineReader batch(std::move(file));
-  LineWriter list(named.CreateForWriting(names.List()));
+  std::unique_ptr<File> listFile = named.CreateForWriting(names.List());
+  std::unique_ptr<FileHold> listHeld = listFile->HoldPastClose();
+  LineWriter list(std::move(listFile));
   RouteBatch(batch, batchName, list, names, named, report);
-  return {names.HostList(), HeldBatch(batch.ReleaseFile())};
+  return {names.HostList(), HeldBatch(batch.ReleaseFile(), std::move(listHeld))};
 }
 
 }  // namespace formsplit

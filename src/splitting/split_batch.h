@@ -35,22 +35,32 @@ class SplitObserver {
   virtual void Finished(const SplitProgress& progress) = 0;
 };
 
-// The batch file, still open and so held against every other use, until it
-// is closed. It can be closed and nothing else: its bytes were all read.
+// The batch file, still open and so held against every other use, and its
+// list, closed but held where the platform lets the host read it so
+// (File::HoldPastClose), until the batch is closed. It can be closed and
+// nothing else: its bytes were all read.
 class HeldBatch {
  public:
-  explicit HeldBatch(std::unique_ptr<File> file) : file_(std::move(file)) {}
+  HeldBatch(std::unique_ptr<File> file, std::unique_ptr<FileHold> list)
+      : file_(std::move(file)), list_(std::move(list)) {}
 
-  // A failure to close raises a RunError, as any file operation's does.
-  void Close() { file_->Close(); }
+  // A failure to close raises a RunError, as any file operation's does; the
+  // list is let go all the same.
+  void Close() {
+    list_.reset();
+    file_->Close();
+  }
 
  private:
   std::unique_ptr<File> file_;
+  std::unique_ptr<FileHold> list_;
 };
 
 // What a split leaves behind: the list to hand over, named as the host reads
 // it (FileNames::HostList), and the batch, still held, so that no second run
-// can split it again over the files of this one while a host works on them.
+// can split it again over the files of this one while a host works on them;
+// nor, natively, another batch of the same stem ("b.xml" and "b.XML"),
+// whose list would be this one.
 struct SplitResult {
   std::string listPath;
   HeldBatch batch;

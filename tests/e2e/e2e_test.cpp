@@ -37,6 +37,10 @@ const std::string kUsage =
     "a DOS által visszaadott kódot adja.                    \n";
 const std::string kNotice =
     "<clear>\n\nA program folytatásához ki kell lépni az PELK programból !\n\n<clear>";
+// Why the host did not run, when its folder is not recorded.
+const std::string kNotRecorded =
+    "A Pelk 2006 program nem található: a helyét megadó \"SetupPath\" érték hiányzik vagy üres a "
+    "rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában.\n";
 
 const std::string kWorkedExample =
     "<?xml version='1.0'?>\r\n<nyomtatvanyok xmlns='x'>\r\n<pelk>\r\n<a>1</a>\r\n</pelk>\r\n"
@@ -71,6 +75,26 @@ std::string WithoutTrailingBlanks(const std::string& text) {
   return std::regex_replace(text, std::regex(" +\n"), "\n");
 }
 
+// Lines as a console of `columns` shows them: Wine's console, whose window
+// is the terminal's 80 columns, ends each row of a longer line in the text
+// the terminal gets. A character is one column, however many bytes its UTF-8
+// takes.
+std::string InRowsOf(std::size_t columns, const std::string& lines) {
+  std::string rows;
+  std::size_t column = 0;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const bool startsACharacter = (static_cast<unsigned char>(lines[at]) & 0xC0) != 0x80;
+    if (lines[at] == '\n') {
+      column = 0;
+    } else if (startsACharacter && column++ == columns) {
+      rows += '\n';
+      column = 1;
+    }
+    rows += lines[at];
+  }
+  return rows;
+}
+
 class EndToEnd : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
@@ -86,6 +110,27 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
   void InstallHost() { runner_->SetSetupPath(runner_->InstallTestHost(folder_.Path())); }
   std::string HostRecord() const { return ReadFile(host_.recordFile); }
   bool OnWindows() const { return GetParam() == "windows"; }
+  // Console lines as the run's console text has them, and that text, for a
+  // comparison: Wine's console shows a row's blanks at its end, after a
+  // wrapped line's last row, but not always before a row break.
+  std::string AsShown(const std::string& lines) const {
+    return OnWindows() ? WithoutTrailingBlanks(InRowsOf(80, lines)) : lines;
+  }
+  std::string ConsoleOf(const ToolOutcome& run) const {
+    return OnWindows() ? WithoutTrailingBlanks(run.console) : run.console;
+  }
+  // Whether the console shows `text`. Wine's console breaks a long line
+  // into rows and drops a blank at a row's end, so there the text is looked
+  // for with no row break and no blank on either side.
+  bool Shows(const ToolOutcome& run, std::string text) const {
+    std::string shown = run.console;
+    if (OnWindows()) {
+      for (std::string* each : {&shown, &text}) {
+        std::erase_if(*each, [](char c) { return c == '\n' || c == ' '; });
+      }
+    }
+    return shown.find(text) != std::string::npos;
+  }
   // The batch file's name for an argument "STEM.xml", as the tool names it:
   // on Windows, whose names compare without regard to case, from the stem.
   std::string BatchName(const std::string& stem) const {
@@ -116,7 +161,7 @@ TEST_P(EndToEnd, WorkedExampleWithoutAHost) {
   WriteFile(folder_ / "all.xml", kWorkedExample);
   const ToolOutcome run = Run({Path("all.xml")});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.console, "") << "the host not being found is silent";
+  EXPECT_EQ(ConsoleOf(run), AsShown(kNotRecorded));
   EXPECT_EQ(ReadFile(folder_ / "all.Txt"),
             Path("all0001.Xml") + "\r\n" + Path("all0002.Xml") + "\r\n");
   EXPECT_EQ(ReadFile(folder_ / "all0001.Xml"),
@@ -222,10 +267,10 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
     EXPECT_EQ(run.status, 217);
     EXPECT_TRUE(IsReport(run.report, c.report, 257)) << "standard output holds the report alone";
     const auto lines = std::count(run.console.begin(), run.console.end(), '\n');
-    EXPECT_TRUE(lines >= 1 && lines <= 3 && run.console.back() == '\n') << run.console;
+    EXPECT_TRUE(lines >= 1 && (lines <= 3 || OnWindows()) && run.console.back() == '\n')
+        << run.console;
     for (const std::string& fact : c.facts) {
-      EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n"
-                                                           << run.console;
+      EXPECT_TRUE(Shows(run, fact)) << fact << " is not in:\n" << run.console;
     }
   }
 }
@@ -474,6 +519,34 @@ class EndingEndToEnd : public EndToEnd {
     return run;
   }
 
+  // Runs the tool on "all.xml" and, while its host works, on `argument`
+  // with "all.xml" holding the same batch; the second run must change no
+  // file under the first one's host. Gives the second run's outcome.
+  ToolOutcome SecondRunWhileTheHostWorks(const std::string& argument) {
+    HostBehaviour firstHost = host_;
+    firstHost.recordFile = folder_ / "first-host-record";
+    firstHost.waitFor = folder_ / "go";
+    WriteFile(folder_ / "all.xml", kWorkedExample);
+    ToolOutcome first;
+    std::thread firstRun(
+        [&] { first = runner_->Run({"all.xml"}, folder_.Path(), Output::kFile, firstHost, {}); });
+    for (int waited = 0; waited < 6000 && !ReadFile(firstHost.recordFile).ends_with("waiting\n");
+         ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::map<std::string, std::string> seenByFirstHost = FilesIn(folder_);
+
+    ToolOutcome run = RunOn(kWorkedExample, argument);
+
+    EXPECT_EQ(FilesIn(folder_), seenByFirstHost) << "changed under the first run's host";
+    WriteFile(folder_ / "go", "");
+    firstRun.join();
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(ReadFile(firstHost.recordFile),
+              "arg -i@all.Txt\nfree all0001.Xml\nfree all0002.Xml\nwaiting\n");
+    return run;
+  }
+
   void ExpectEndsConsistently(const ToolOutcome& run, const Ending& ending) {
     if (ending.hostRecord.empty()) {
       EXPECT_FALSE(FileExists(host_.recordFile)) << "the host was started";
@@ -513,27 +586,7 @@ std::string HostRecordOfRequest(int request) {
 // The first run holds its batch while its host works: a second run on it
 // stops before it changes any file under that host.
 TEST_P(EndingEndToEnd, SecondRunOnABatchWhoseHostWorks) {
-  HostBehaviour firstHost = host_;
-  firstHost.recordFile = folder_ / "first-host-record";
-  firstHost.waitFor = folder_ / "go";
-  WriteFile(folder_ / "all.xml", kWorkedExample);
-  ToolOutcome first;
-  std::thread firstRun(
-      [&] { first = runner_->Run({"all.xml"}, folder_.Path(), Output::kFile, firstHost, {}); });
-  for (int waited = 0; waited < 6000 && !ReadFile(firstHost.recordFile).ends_with("waiting\n");
-       ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  const std::map<std::string, std::string> seenByFirstHost = FilesIn(folder_);
-
-  const ToolOutcome run = RunOn(kWorkedExample);
-
-  EXPECT_EQ(FilesIn(folder_), seenByFirstHost) << "changed under the first run's host";
-  WriteFile(folder_ / "go", "");
-  firstRun.join();
-  EXPECT_EQ(first.status, 0);
-  EXPECT_EQ(ReadFile(firstHost.recordFile),
-            "arg -i@all.Txt\nfree all0001.Xml\nfree all0002.Xml\nwaiting\n");
+  const ToolOutcome run = SecondRunWhileTheHostWorks("all.xml");
   ExpectEndsConsistently(run, {217,
                                "EINOUTERROR : Access denied",
                                {" " + BatchName("all") + " ", "másik program használja"},
@@ -563,7 +616,7 @@ struct RequestToEnd {
   int heardByTheHost;
   std::string typed = "\x03";
 
-  Interruption When(const std::string& file) const { return {file, signal, typed}; }
+  Interruption When(const std::string& file) const { return {file, signal, {}, typed}; }
 };
 
 const RequestToEnd kRequestsToEnd[] = {
@@ -704,6 +757,18 @@ TEST_P(NativeEndingEndToEnd, CtrlCWhileAPipeBatchWaitsForAWriter) {
     }
   });
   ExpectEndsConsistently(run, {128 + SIGINT, "", {kInterrupted}, 0});
+}
+
+// Natively "all.XML" is another file than "all.xml", of the same stem: a
+// second run on it while the first one's host works stops at the list, which
+// the first run holds, before it changes any file under that host.
+TEST_P(NativeEndingEndToEnd, SecondRunOnAnotherBatchOfTheSameStem) {
+  const std::string other = "<nyomtatvanyok>\r\n<nyomtatvany>\r\nother\r\n</nyomtatvany>\r\n";
+  WriteFile(folder_ / "all.XML", other);
+  const ToolOutcome run = SecondRunWhileTheHostWorks("all.XML");
+  ExpectEndsConsistently(
+      run, {217, "EINOUTERROR : Access denied", {" all.Txt ", "másik program használja"}, 2});
+  EXPECT_EQ(ReadFile(folder_ / "all.XML"), other);
 }
 
 // Two runs started together take the host one at a time: the second, ready
@@ -865,16 +930,30 @@ TEST_P(EndToEnd, UnfinishedFormsAreReleasedBeforeTheHostStarts) {
   EXPECT_EQ(ReadFile(folder_ / "u0002.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\nb\r\n");
 }
 
+// The console says why, in one line; standard output and the status stay
+// as a script knows them.
 TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
   WriteFile(folder_ / "b.xml", kWorkedExample);
-  const std::optional<std::string> setupPaths[] = {std::nullopt, "", folder_.Path(),
-                                                   folder_ / "elsewhere/"};
-  for (const auto& setupPath : setupPaths) {
+  const std::string folder = runner_->ToolPath(folder_.Path());
+  const std::string elsewhere = Path("elsewhere") + (OnWindows() ? "\\" : "/");
+  const struct {
+    std::optional<std::string> setupPath;
+    std::string why;
+  } cases[] = {
+      {std::nullopt, kNotRecorded},
+      {"", kNotRecorded},
+      {folder,
+       "A Pelk 2006 program nem található: a(z) " + folder + "Pelk.Exe fájl nem létezik.\n"},
+      {elsewhere,
+       "A Pelk 2006 program nem található: a(z) " + elsewhere + "Pelk.Exe fájl nem létezik.\n"},
+  };
+  for (const auto& c : cases) {
     runner_->InstallTestHost(folder_.Path());
-    runner_->SetSetupPath(setupPath);
+    runner_->SetSetupPath(c.setupPath);
     const ToolOutcome run = Run({"b.xml"});
-    EXPECT_EQ(run.status, 2) << setupPath.value_or("no key");
-    EXPECT_EQ(run.console, "") << setupPath.value_or("no key");
+    EXPECT_EQ(run.status, 2) << c.setupPath.value_or("no key");
+    EXPECT_EQ(ConsoleOf(run), AsShown(c.why)) << c.setupPath.value_or("no key");
+    EXPECT_EQ(run.report, "");
     EXPECT_TRUE(FileExists(folder_ / "b0002.Xml"));
   }
 }
@@ -928,7 +1007,8 @@ TEST_P(EndToEnd, ProgressLineEndsWithTheFinalCount) {
   EXPECT_EQ(notFound.status, 2);
   EXPECT_EQ(notFound.report, "") << "nothing of the line reaches standard output";
   EXPECT_NE(notFound.terminalBytes.find(progress), std::string::npos) << notFound.terminalBytes;
-  EXPECT_EQ(notFound.console, done) << "the final count stays when the host is not found";
+  EXPECT_EQ(ConsoleOf(notFound), done + AsShown(kNotRecorded))
+      << "the final count stays when the host is not found";
 
   InstallHost();
   const ToolOutcome handedOff = Run({"all.xml"});
@@ -972,7 +1052,8 @@ TEST_P(NativeEndToEnd, HostEndedBySignalOrNotStartable) {
   ::chmod((folder_ / "Pelk.Exe").c_str(), 0644);
   const ToolOutcome notStartable = Run({"b.xml"});
   EXPECT_EQ(notStartable.status, 0);
-  EXPECT_EQ(notStartable.console, kNotice);
+  EXPECT_EQ(notStartable.console, kNotice + "A Pelk 2006 program (" + folder_ / "Pelk.Exe" +
+                                      ") nem indult el. Rendszerhiba 13: Permission denied\n");
 }
 
 // A batch read from a pipe has no size beforehand: the line shows the count
@@ -1001,7 +1082,7 @@ TEST_P(NativeEndToEnd, BatchFromAPipeShowsTheCountAlone) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.terminalBytes.find("\x1b[KDarabolás: 0 nyomtatvány kész\r"), std::string::npos)
       << run.terminalBytes;
-  EXPECT_EQ(run.console, "Darabolás kész: 2 nyomtatvány.\n");
+  EXPECT_EQ(run.console, "Darabolás kész: 2 nyomtatvány.\n" + kNotRecorded);
   EXPECT_EQ(ReadFile(folder_ / "p.Txt"), "p0001.Xml\r\np0002.Xml\r\n");
 }
 
@@ -1049,6 +1130,39 @@ TEST_P(WindowsEndToEnd, HostCommandLineAndStatus) {
   EXPECT_EQ(run.status, 5) << "the low 8 bits of 261";
   EXPECT_EQ(ReadFile(host_.commandLineFile),
             "\"" + setupPath + "Pelk.Exe\"  -i@\"" + Path("my forms.Txt") + "\"");
+}
+
+// A host that is there but would not start: the console says why, in the
+// system's own words, and the run ends with 0 as before.
+TEST_P(WindowsEndToEnd, HostThatWillNotStartSaysWhy) {
+  WriteFile(folder_ / "Pelk.Exe", "not a program\r\n");
+  runner_->SetSetupPath(Path(""));
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  const ToolOutcome run = Run({"b.xml"});
+  EXPECT_EQ(run.status, 0);
+  // Wine's words for ERROR_BAD_EXE_FORMAT.
+  EXPECT_EQ(ConsoleOf(run), kNotice + AsShown("A Pelk 2006 program (" + Path("Pelk.Exe") +
+                                              ") nem indult el. Rendszerhiba 193: Bad EXE "
+                                              "format for %1.\n"));
+}
+
+// Started from Explorer, a run whose host is not found says why before the
+// window waits for a key: the window's text as the test launcher's run
+// shows it.
+TEST_P(WindowsEndToEnd, StartedFromExplorerTheWindowSaysWhy) {
+  runner_->SetSetupPath(std::nullopt);
+  runner_->startedFromExplorer = true;
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  Interruption pressAKey;
+  pressAKey.whenShown = "nyomjon meg";
+  pressAKey.keys = " ";
+  const ToolOutcome run = runner_->Run({"b.xml"}, folder_.Path(), Output::kFile, host_, pressAKey);
+  EXPECT_EQ(run.status, 2);
+  // The keys typed show on the terminal once the console no longer reads
+  // them.
+  std::string shown = ConsoleOf(run);
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  EXPECT_EQ(shown, AsShown(kNotRecorded + "\nAz ablak bezárásához nyomjon meg egy billentyűt.\n"));
 }
 
 // Wine takes its ANSI code page from the locale: 1252, which has no 'ő',

@@ -69,9 +69,9 @@ class NativeRunner final : public ToolRunner {
     std::vector<std::string> command{FORMSPLIT_NATIVE_TOOL};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> environment{
+        // The runs of one case share a registry and a turn at the host, and
+        // only they.
         {"XDG_CONFIG_HOME", config_.Path()},
-        // The runs of one case share a turn at the host, and only they.
-        {"XDG_RUNTIME_DIR", config_.Path()},
         {"FORMSPLIT_TEST_RECORD", host.recordFile},
         {"FORMSPLIT_TEST_STATUS", std::to_string(host.status)},
         {"FORMSPLIT_TEST_SIGNAL", host.signal != 0 ? std::to_string(host.signal) : ""},

@@ -54,17 +54,43 @@ int StatusOf(int waitStatus) {
   return WEXITSTATUS(waitStatus);
 }
 
+void Type(int terminal, const std::string& keys) {
+  if (::write(terminal, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+    throw std::runtime_error("typing on the terminal");
+  }
+}
+
 // Sends the interruption once its file exists; true once it was sent.
 bool Interrupt(const Interruption& interruption, pid_t child, int terminal) {
   if (::access(interruption.when.c_str(), F_OK) != 0) return false;
   if (interruption.signal != 0) {
     ::kill(child, interruption.signal);
-  } else if (::write(terminal, interruption.typed.data(), interruption.typed.size()) !=
-             static_cast<ssize_t>(interruption.typed.size())) {
-    throw std::runtime_error("typing a request to end");
+  } else {
+    Type(terminal, interruption.keys);
   }
   return true;
 }
+
+// Types the keys of an interruption that answers what the terminal shows,
+// once it is shown, and again a tenth of a second after each time.
+class Answer {
+ public:
+  explicit Answer(const Interruption& interruption) : interruption_(interruption) {}
+
+  void Give(int terminal, const std::string& shown) {
+    const auto now = std::chrono::steady_clock::now();
+    if (interruption_.whenShown.empty() || now < next_ ||
+        shown.find(interruption_.whenShown) == std::string::npos) {
+      return;
+    }
+    Type(terminal, interruption_.keys);
+    next_ = now + std::chrono::milliseconds(100);
+  }
+
+ private:
+  const Interruption& interruption_;
+  std::chrono::steady_clock::time_point next_;
+};
 
 // Collects what arrives on `descriptor` until it closes, the child is gone
 // and the terminal is drained, or the time limit passes. The interruption,
@@ -74,8 +100,10 @@ std::string Drain(int descriptor, pid_t child, const Interruption& interruption 
   const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
   char block[4096];
   bool interrupted = interruption.when.empty();
+  Answer answer(interruption);
   for (;;) {
     if (!interrupted) interrupted = Interrupt(interruption, child, descriptor);
+    answer.Give(descriptor, received);
     pollfd ready{descriptor, POLLIN, 0};
     const int waitMs = interrupted ? 100 : 5;
     const int events = ::poll(&ready, 1, waitMs);

@@ -16,13 +16,16 @@ enum class Output { kFile, kTerminal, kNoTerminal, kClosedPipe };
 
 // A request to end the program while it runs: sent once the file `when`
 // (a native path) exists, as `signal` to the program alone, or with no
-// signal as the keys `typed` on the terminal (Ctrl+C, or Ctrl+\ for SIGQUIT),
+// signal as `keys` typed on the terminal (Ctrl+C, or Ctrl+\ for SIGQUIT),
 // which the terminal sends on to every program that it runs in the
-// foreground.
+// foreground. With `whenShown` instead, `keys` are typed once the terminal
+// has shown that text, and again every tenth of a second until the program
+// ends, as a person answers a prompt that drops what was typed before it.
 struct Interruption {
   std::string when;
   int signal = 0;
-  std::string typed = "\x03";
+  std::string whenShown{};
+  std::string keys = "\x03";
 };
 
 struct ProgramRun {

@@ -73,6 +73,9 @@ class ToolRunner {
   // Variables the tool's runs get in their environment besides the runner's
   // own.
   std::map<std::string, std::string> toolEnvironment;
+  // Windows only: the tool is started as Explorer starts it, by the test
+  // launcher explorer.exe, though in the console the test reads.
+  bool startedFromExplorer = false;
 };
 
 // The adapters this build can run; each is skipped when its tool isn't built.

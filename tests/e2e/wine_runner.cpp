@@ -139,9 +139,15 @@ class WineRunner final : public ToolRunner {
   ToolOutcome Run(const std::vector<std::string>& arguments, const std::string& folder,
                   Output output, const HostBehaviour& host,
                   const Interruption& interruption) override {
-    std::vector<std::string> command{wine_, build_ + "/formsplit.exe"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    const std::string tool = build_ + "/formsplit.exe";
+    std::vector<std::string> command{wine_, tool};
     std::map<std::string, std::string> environment = WineEnvironment();
+    if (startedFromExplorer) {
+      const std::string launcher = build_ + "/tests/windows/explorer.exe";
+      command = {wine_, launcher, ToolPath(tool)};
+      environment["FORMSPLIT_TEST_SHARED_CONSOLE"] = std::to_string(1);
+    }
+    command.insert(command.end(), arguments.begin(), arguments.end());
     environment.insert(toolEnvironment.begin(), toolEnvironment.end());
     environment["FORMSPLIT_TEST_RECORD"] = ToolPath(host.recordFile);
     environment["FORMSPLIT_TEST_STATUS"] = std::to_string(host.status);

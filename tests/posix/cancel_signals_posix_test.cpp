@@ -151,7 +151,7 @@ class HostPhaseTest : public CancelSignalsTest {
   }
 
   std::optional<std::uint32_t> RunHost(const std::string& executable = FORMSPLIT_TEST_HOST) {
-    return RealHostProcesses().RunAndWait(executable, folder_ / "all.Txt", observer_);
+    return RealHostProcesses().RunAndWait(executable, folder_ / "all.Txt", observer_).exitCode;
   }
 
   testing::CountingHostWaitObserver observer_;

@@ -66,6 +66,25 @@ TEST_F(PosixFiles, NamesCompareWithCase) {
   EXPECT_EQ(FailureOf([&] { ReadAll(folder_ / "FORMS.Xml"); }), "EINOUTERROR : File not found");
 }
 
+// A file held past its close, as the list is while the host works: written
+// out and readable by a program that takes no lock, as the host, while no
+// opening that takes one gets it, and nothing is emptied; once the hold goes
+// it is free.
+TEST_F(PosixFiles, FileHeldPastItsClose) {
+  const std::string name = folder_ / "forms.Txt";
+  std::unique_ptr<File> file = files_.CreateForWriting(name);
+  std::unique_ptr<FileHold> hold = file->HoldPastClose();
+  ASSERT_TRUE(hold);
+  file->Write("a0001.Xml\r\n", 11);
+  file->Close();
+  EXPECT_EQ(ReadFile(name), "a0001.Xml\r\n");
+  EXPECT_FALSE(testing::TakeAsAnotherProgram(name));
+  EXPECT_EQ(FailureOf([&] { files_.CreateForWriting(name); }), "EINOUTERROR : Access denied");
+  EXPECT_EQ(ReadFile(name), "a0001.Xml\r\n");
+  hold.reset();
+  EXPECT_TRUE(testing::TakeAsAnotherProgram(name));
+}
+
 // What the system itself answers, through the whole path from the failed
 // call to the report's line.
 TEST_F(PosixFiles, SystemErrorsBecomeIoErrorNumbers) {

@@ -2,6 +2,7 @@
 // tests the Windows ones.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +47,7 @@ class PosixHostProcesses : public ::testing::Test {
 TEST_F(PosixHostProcesses, HostGetsTheGroupImportSwitchExactly) {
   const std::string list = folder_ / "in box/all \"forms\" $HOME.Txt";
 
-  EXPECT_EQ(processes_.RunAndWait(host_, list, observer_), 0u);
+  EXPECT_EQ(processes_.RunAndWait(host_, list, observer_).exitCode, 0u);
 
   EXPECT_EQ(ReadFile(record_), "arg -i@" + list + "\n");
 }
@@ -54,15 +55,16 @@ TEST_F(PosixHostProcesses, HostGetsTheGroupImportSwitchExactly) {
 TEST_F(PosixHostProcesses, HostExitCodeComesBack) {
   for (const std::uint32_t code : {1u, 255u}) {
     ::setenv("FORMSPLIT_TEST_STATUS", std::to_string(code).c_str(), 1);
-    EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt", observer_), code);
+    EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt", observer_).exitCode, code);
   }
 }
 
 TEST_F(PosixHostProcesses, HostKilledBySignalGivesItsNumberPast128) {
   ::setenv("FORMSPLIT_TEST_SIGNAL", std::to_string(SIGTERM).c_str(), 1);
-  EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt", observer_), 128u + SIGTERM);
+  EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt", observer_).exitCode, 128u + SIGTERM);
 }
 
+// A host that would not start says why, in the system's own words.
 TEST_F(PosixHostProcesses, NonProgramDoesNotStart) {
   const std::string text = installFolder_ + "Readme.Exe";
   WriteFile(text, "not a program\r\n");
@@ -70,9 +72,20 @@ TEST_F(PosixHostProcesses, NonProgramDoesNotStart) {
   WriteFile(runnableText, "not a program either\n");
   std::filesystem::permissions(runnableText, std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
-  for (const std::string& notAProgram : {text, runnableText, installFolder_ + "Missing.Exe"}) {
-    EXPECT_EQ(processes_.RunAndWait(notAProgram, folder_ / "all.Txt", observer_), std::nullopt)
-        << notAProgram;
+  const struct {
+    std::string program;
+    int error;
+    std::string text;
+  } cases[] = {
+      {text, EACCES, "Permission denied"},
+      {runnableText, ENOEXEC, "Exec format error"},
+      {installFolder_ + "Missing.Exe", ENOENT, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const HostOutcome outcome = processes_.RunAndWait(c.program, folder_ / "all.Txt", observer_);
+    EXPECT_EQ(outcome.exitCode, std::nullopt) << c.program;
+    EXPECT_EQ(outcome.startFailure.code, static_cast<std::uint32_t>(c.error)) << c.program;
+    EXPECT_EQ(outcome.startFailure.text, c.text) << c.program;
   }
   EXPECT_FALSE(testing::FileExists(record_));
 }

@@ -1,6 +1,6 @@
 // The turn at the host on POSIX against the system itself: the other run
 // that holds it is a forked process of its own, and the lock file lies in a
-// scratch folder that stands for the user's runtime folder.
+// scratch folder that stands for the user's configuration folder.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +12,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "platform/cancel_signals.h"
 #include "platform/host_turn.h"
 #include "platform/posix/descriptor.h"
+#include "report/run_error.h"
 #include "support/scratch_folder.h"
 
 namespace formsplit {
@@ -94,43 +97,138 @@ class OtherRun {
 
 class HostTurnTest : public ::testing::Test {
  protected:
-  void SetUp() override { ::setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1); }
+  void SetUp() override { ::setenv("XDG_CONFIG_HOME", configuration_.Path().c_str(), 1); }
   void TearDown() override {
     for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) ::unsetenv(name);
   }
 
-  testing::ScratchFolder runtime_;
-  HostTurns& turns_ = RealHostTurns();
-};
-
-// The lock file lies in the runtime folder when it is one, in the
-// configuration folder otherwise, and only the user may open it.
-TEST_F(HostTurnTest, LockFileInTheUsersOwnFolder) {
-  testing::ScratchFolder configuration;
-  ::setenv("XDG_CONFIG_HOME", configuration.Path().c_str(), 1);
-  const std::string notAFolder = runtime_ / "file";
-  testing::WriteFile(notAFolder, "");
-  const struct {
-    std::optional<std::string> runtime;
-    std::string expectedFolder;
-  } cases[] = {{runtime_.Path(), runtime_.Path()},
-               {notAFolder, configuration.Path()},
-               {"", configuration.Path()},
-               {std::nullopt, configuration.Path()}};
-  for (const auto& c : cases) {
-    const std::string label = c.runtime.value_or("(not set)");
-    if (c.runtime) {
-      ::setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
+  static void SetRuntimeFolder(const std::optional<std::string>& folder) {
+    if (folder) {
+      ::setenv("XDG_RUNTIME_DIR", folder->c_str(), 1);
     } else {
       ::unsetenv("XDG_RUNTIME_DIR");
     }
-    const std::string file = c.expectedFolder + "/formsplit-host-turn.lock";
-    ::unlink(file.c_str());
+  }
+
+  testing::ScratchFolder configuration_;
+  const std::string lockFile_ = configuration_ / "formsplit-host-turn.lock";
+  HostTurns& turns_ = RealHostTurns();
+};
+
+// The lock file lies in the configuration folder, beside the registry's
+// stand-in, whatever the session's runtime folder, and only the user may
+// open it.
+TEST_F(HostTurnTest, LockFileBesideTheRegistry) {
+  testing::ScratchFolder runtime;
+  for (const std::optional<std::string>& folder :
+       {std::optional<std::string>(runtime.Path()), std::optional<std::string>(""),
+        std::optional<std::string>()}) {
+    const std::string label = folder.value_or("(not set)");
+    SetRuntimeFolder(folder);
+    ::unlink(lockFile_.c_str());
     EXPECT_NE(turns_.TryTake(), nullptr) << label;
     struct stat info {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0) << label;
+    ASSERT_EQ(::stat(lockFile_.c_str(), &info), 0) << label;
     EXPECT_EQ(info.st_mode & 0777, 0600u) << label;
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.Path())) << label;
   }
+}
+
+// A run started in a session and one started from cron, sudo -u or ssh,
+// which has no runtime folder or another one, take turns all the same.
+TEST_F(HostTurnTest, RunsWithAndWithoutARuntimeFolderTakeTurns) {
+  testing::ScratchFolder runtime;
+  for (const bool otherHasOne : {true, false}) {
+    SetRuntimeFolder(otherHasOne ? std::optional<std::string>(runtime.Path()) : std::nullopt);
+    OtherRun other;
+    ASSERT_TRUE(other.Holds()) << otherHasOne;
+    SetRuntimeFolder(otherHasOne ? std::nullopt : std::optional<std::string>(runtime.Path()));
+    EXPECT_EQ(turns_.TryTake(), nullptr) << otherHasOne;
+    other.LetGo();
+    EXPECT_EQ(other.End(), 0) << otherHasOne;
+  }
+}
+
+// The failure a lock file that can't serve gives: "Access denied", naming it.
+::testing::AssertionResult CantServe(const std::function<void()>& use, const std::string& path) {
+  try {
+    use();
+  } catch (const RunError& error) {
+    const FailureContext& context = error.Context();
+    if (error.ClassAndMessage() == "EINOUTERROR : Access denied" &&
+        context.cause == FailureCause::kTurnFileCantServe && context.fileName == path) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << error.ClassAndMessage() << " on " << context.fileName;
+  }
+  return ::testing::AssertionFailure() << "no failure";
+}
+
+// Checked before the run, or found when the turn is taken (put there in
+// between), a link, a folder or a pipe in the lock file's place is refused
+// and left as it was; so is a link to nowhere, which would make a file
+// elsewhere.
+TEST_F(HostTurnTest, LockFileThatIsNoRegularFileIsRefused) {
+  const std::string target = configuration_ / "target";
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool targetMade;
+  } cases[] = {
+      {"a link to the user's file",
+       [&](const std::string& at) {
+         testing::WriteFile(target, "kept");
+         std::filesystem::create_symlink(target, at);
+       },
+       true},
+      {"a link to nowhere",
+       [&](const std::string& at) { std::filesystem::create_symlink(target, at); }, false},
+      {"a folder", [](const std::string& at) { std::filesystem::create_directory(at); }, false},
+      {"a pipe", [](const std::string& at) { ::mkfifo(at.c_str(), 0600); }, false},
+  };
+  for (const auto& c : cases) {
+    c.make(lockFile_);
+    const std::filesystem::file_type before = std::filesystem::symlink_status(lockFile_).type();
+    EXPECT_TRUE(CantServe([&] { turns_.Check(); }, lockFile_)) << c.name;
+    EXPECT_TRUE(CantServe([&] { turns_.TryTake(); }, lockFile_)) << c.name;
+    EXPECT_TRUE(CantServe([&] { turns_.Take(); }, lockFile_)) << c.name;
+    EXPECT_EQ(std::filesystem::symlink_status(lockFile_).type(), before) << c.name;
+    if (c.targetMade) {
+      EXPECT_EQ(testing::ReadFile(target), "kept") << c.name;
+    } else {
+      EXPECT_FALSE(testing::FileExists(target)) << c.name;
+    }
+    std::filesystem::remove(lockFile_);
+    std::filesystem::remove(target);
+  }
+}
+
+// A lock file that another user owns may be held by them for as long as they
+// like: refused, not waited for.
+TEST_F(HostTurnTest, LockFileOfAnotherUserIsRefused) {
+  testing::WriteFile(lockFile_, "");
+  constexpr uid_t kNobody = 65534;
+  if (::chown(lockFile_.c_str(), kNobody, static_cast<gid_t>(-1)) != 0) {
+    GTEST_SKIP() << "this test can't give a file to another user (it needs to run as root)";
+  }
+  EXPECT_TRUE(CantServe([&] { turns_.Check(); }, lockFile_));
+  EXPECT_TRUE(CantServe([&] { turns_.TryTake(); }, lockFile_));
+}
+
+// Nothing is checked, or made, where there is nothing yet: no lock file, or
+// no configuration folder at all (where the host can't be found either).
+TEST_F(HostTurnTest, NothingToCheckWhereNothingIsYet) {
+  EXPECT_NO_THROW(turns_.Check());
+  EXPECT_FALSE(testing::FileExists(lockFile_));
+  ::setenv("XDG_CONFIG_HOME", (configuration_ / "missing").c_str(), 1);
+  EXPECT_NO_THROW(turns_.Check());
+  const std::optional<std::string> home = std::getenv("HOME") != nullptr
+                                              ? std::optional<std::string>(std::getenv("HOME"))
+                                              : std::nullopt;
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("HOME");
+  EXPECT_NO_THROW(turns_.Check());
+  if (home) ::setenv("HOME", home->c_str(), 1);
 }
 
 // No turn while another run holds it; the turn once that run lets it go.

@@ -20,6 +20,7 @@
 #include "platform/host_turn.h"
 #include "platform/registry.h"
 #include "platform/standard_output.h"
+#include "report/run_error.h"
 
 namespace formsplit::testing {
 
@@ -93,19 +94,19 @@ class CountingHostWaitObserver final : public HostWaitObserver {
 class FakeHostProcesses final : public HostProcesses {
  public:
   bool Exists(const std::string& name) override { return existing.count(name) > 0; }
-  std::optional<std::uint32_t> RunAndWait(const std::string& executable,
-                                          const std::string& listPath,
-                                          HostWaitObserver& observer) override {
+  HostOutcome RunAndWait(const std::string& executable, const std::string& listPath,
+                         HostWaitObserver& observer) override {
     runs.push_back({executable, listPath});
     running = &observer;
     if (whileRunning) whileRunning();
     running = nullptr;
-    return exitCode;
+    return {exitCode, startFailure};
   }
 
   std::map<std::string, bool> existing;
   std::optional<std::uint32_t> exitCode = 0;
-  std::function<void()> whileRunning;   // called as the host runs
+  StartFailure startFailure{193, "Bad EXE format"};  // when exitCode is nothing
+  std::function<void()> whileRunning;                // called as the host runs
   HostWaitObserver* running = nullptr;  // the run's observer, while a host runs
   struct Run {
     std::string executable;
@@ -117,7 +118,7 @@ class FakeHostProcesses final : public HostProcesses {
 // The user's turn at the host. Another run holds it while `othersHost` is
 // set; a run that waits for it calls `whileWaiting` (which may throw
 // RunInterrupted, as a request to end cuts a wait short), and then the
-// other run's host has ended.
+// other run's host has ended. Check throws `cantServe` when it is set.
 class FakeHostTurns final : public HostTurns {
  public:
   class Turn final : public HostTurn {
@@ -129,6 +130,9 @@ class FakeHostTurns final : public HostTurns {
     bool& held_;
   };
 
+  void Check() override {
+    if (cantServe) throw *cantServe;
+  }
   std::unique_ptr<HostTurn> TryTake() override {
     if (othersHost) return nullptr;
     return std::make_unique<Turn>(held);
@@ -141,6 +145,7 @@ class FakeHostTurns final : public HostTurns {
   }
 
   bool othersHost = false;
+  std::optional<RunError> cantServe;
   bool held = false;  // this run holds the turn
   int waits = 0;
   std::function<void()> whileWaiting;

@@ -1,18 +1,39 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "report/io_error.h"
 
 namespace formsplit::testing {
 
+// A name among the open ones until the last owner of this lets it go: the
+// file until it is closed, and any hold past its close.
+class OpenName {
+ public:
+  OpenName(MemoryFileSystem& system, std::string name) : system_(system), name_(std::move(name)) {}
+  ~OpenName() { system_.open.erase(name_); }
+  OpenName(const OpenName&) = delete;
+  OpenName& operator=(const OpenName&) = delete;
+
+ private:
+  MemoryFileSystem& system_;
+  std::string name_;
+};
+
+class MemoryHold final : public FileHold {
+ public:
+  explicit MemoryHold(std::shared_ptr<OpenName> name) : name_(std::move(name)) {}
+
+ private:
+  std::shared_ptr<OpenName> name_;
+};
+
 class MemoryFile final : public File {
  public:
   MemoryFile(MemoryFileSystem& system, std::string name)
-      : system_(system), name_(std::move(name)) {}
-  ~MemoryFile() override {
-    if (open_) system_.open.erase(name_);
-  }
+      : system_(system), name_(std::move(name)), open_(std::make_shared<OpenName>(system, name_)) {}
 
   std::size_t Read(char* into, std::size_t size) override {
     system_.Before(FileOperation::kRead, name_);
@@ -32,15 +53,17 @@ class MemoryFile final : public File {
 
   void Close() override {
     system_.Before(FileOperation::kClose, name_);
-    open_ = false;
-    system_.open.erase(name_);
+    open_.reset();
   }
+
+  // As a POSIX lock held by a second descriptor.
+  std::unique_ptr<FileHold> HoldPastClose() override { return std::make_unique<MemoryHold>(open_); }
 
  private:
   MemoryFileSystem& system_;
   std::string name_;
   std::size_t position_ = 0;
-  bool open_ = true;
+  std::shared_ptr<OpenName> open_;
 };
 
 std::unique_ptr<File> MemoryFileSystem::OpenForReading(const std::string& name) {

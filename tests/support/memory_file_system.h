@@ -1,5 +1,6 @@
 // An in-memory file system for tests: files are byte strings kept by name,
-// and opening one that is open already is refused like a locked file.
+// and opening one that is open already, or held past its close as a POSIX
+// file is, is refused like a locked file.
 #pragma once
 
 #include <functional>
@@ -28,7 +29,7 @@ class MemoryFileSystem final : public FileSystem {
   }
 
   std::map<std::string, std::string> files;  // contents on "disk"
-  std::set<std::string> open;                // names currently open
+  std::set<std::string> open;                // names open or held past their close right now
 
  private:
   friend class MemoryFile;

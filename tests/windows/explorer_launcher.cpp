@@ -4,7 +4,10 @@
 // console window of its own, waits for it and ends with its exit status.
 // Wine's own explorer.exe starts a console program with no console at all.
 // Copied under another name it stands in for a scheduled task, which also
-// starts a program with a console of its own.
+// starts a program with a console of its own. With
+// FORMSPLIT_TEST_SHARED_CONSOLE set it starts the program in its own
+// console instead, so that a test reads what the program shows from the
+// terminal that console is drawn on.
 #include <windows.h>
 
 #include <cstdio>
@@ -26,11 +29,12 @@ char* AfterOwnName(char* line) {
 
 int main() {
   char* command = AfterOwnName(GetCommandLineA());
+  const bool shared = GetEnvironmentVariableA("FORMSPLIT_TEST_SHARED_CONSOLE", nullptr, 0) > 0;
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
-                      nullptr, &startup, &process)) {
+  if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, shared ? 0 : CREATE_NEW_CONSOLE,
+                      nullptr, nullptr, &startup, &process)) {
     std::printf("can't start %s: error %lu\n", command, GetLastError());
     return 1;
   }

@@ -50,7 +50,7 @@ class Win32HostProcesses : public ::testing::Test {
 TEST_F(Win32HostProcesses, HostGetsTheCommandLineExactly) {
   const std::string list = folder_ / "in box\\all forms.Txt";
 
-  EXPECT_EQ(processes_.RunAndWait(host_, list, observer_), 0u);
+  EXPECT_EQ(processes_.RunAndWait(host_, list, observer_).exitCode, 0u);
 
   EXPECT_EQ(ReadFile(record_), '"' + host_ + "\"  -i@\"" + list + '"');
 }
@@ -58,16 +58,30 @@ TEST_F(Win32HostProcesses, HostGetsTheCommandLineExactly) {
 TEST_F(Win32HostProcesses, HostExitCodeComesBackWhole) {
   for (const std::uint32_t code : {1u, 261u, 0xC0000005u}) {
     SetEnvironmentVariableA("FORMSPLIT_TEST_STATUS", std::to_string(code).c_str());
-    EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt", observer_), code);
+    EXPECT_EQ(processes_.RunAndWait(host_, folder_ / "all.Txt", observer_).exitCode, code);
   }
 }
 
+// A host that would not start says why: the system's error code and its own
+// words for it, without the line end FormatMessage gives them with.
 TEST_F(Win32HostProcesses, NonProgramDoesNotStart) {
   const std::string notAProgram = installFolder_ + "Readme.Exe";
   WriteFile(notAProgram, "not a program\r\n");
-  EXPECT_EQ(processes_.RunAndWait(notAProgram, folder_ / "all.Txt", observer_), std::nullopt);
-  EXPECT_EQ(processes_.RunAndWait(installFolder_ + "Missing.Exe", folder_ / "all.Txt", observer_),
-            std::nullopt);
+  const struct {
+    std::string program;
+    DWORD error;
+  } cases[] = {
+      {notAProgram, ERROR_BAD_EXE_FORMAT},
+      {installFolder_ + "Missing.Exe", ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    const HostOutcome outcome = processes_.RunAndWait(c.program, folder_ / "all.Txt", observer_);
+    EXPECT_EQ(outcome.exitCode, std::nullopt) << c.program;
+    EXPECT_EQ(outcome.startFailure.code, c.error) << c.program;
+    EXPECT_FALSE(outcome.startFailure.text.empty()) << c.program;
+    EXPECT_EQ(outcome.startFailure.text.find_first_of("\r\n"), std::string::npos)
+        << outcome.startFailure.text;
+  }
 }
 
 TEST_F(Win32HostProcesses, SearchFindsFilesFoldersAndWildcards) {
