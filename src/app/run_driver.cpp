@@ -95,8 +95,9 @@ BatchEnd SplitAndHandOff(const std::string& argument, Services& services,
   if (!HasXmlExtension(argument)) return SayNotXml(services.console);
   Split split = SplitWithProgress(argument, services, timing);
   // A request that arrived after the last block still keeps the host from
-  // starting.
+  // starting, and so does a list that no longer leads to the forms.
   StopIfRequested(services.cancelSignals);
+  split.result.folder.CheckStillAtItsPath();
   const HostRun run = LaunchHost(split.result.listPath, services.console, services.registry,
                                  services.processes, services.turns);
   split.result.batch.Close();

@@ -792,7 +792,7 @@ TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
     const std::string hostFolder = folder_ / ("host " + name);
     std::filesystem::create_directory(hostFolder);
     runner_->SetSetupPath(runner_->InstallTestHost(hostFolder));
-    WriteFile(folder_ / (name + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+    WriteFile(folder_ / (name + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
     const ToolOutcome run = Run({Path(name + ".xml")});
     EXPECT_EQ(run.status, 0) << name << run.report;
     EXPECT_EQ(HostRecord(),
@@ -801,25 +801,30 @@ TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
   }
 }
 
-TEST_P(EndToEnd, EmptyBatchStillStartsTheHost) {
+TEST_P(EndToEnd, BatchWithoutFormsStillStartsTheHost) {
   InstallHost();
-  WriteFile(folder_ / "e.xml", "");
+  WriteFile(folder_ / "e.xml", "<nyomtatvanyok>\r\n</nyomtatvanyok>\r\n");
   const ToolOutcome run = Run({"e.xml"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadFile(folder_ / "e.Txt"), "");
   EXPECT_EQ(HostRecord(), "arg -i@e.Txt\n");
 }
 
-// A form left open by the batch is closed as it stands before the host
-// starts, so the host can take it.
-TEST_P(EndToEnd, UnfinishedFormsAreReleasedBeforeTheHostStarts) {
+// Only whole forms reach the host: a form whose end is missing is written out
+// as it stands, the run stops there and the host is not started.
+TEST_P(EndToEnd, UnfinishedFormStopsTheRunBeforeTheHost) {
   InstallHost();
   WriteFile(folder_ / "u.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n<nyomtatvany>\r\nb\r\n");
   const ToolOutcome run = Run({"u.xml"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(HostRecord(), "arg -i@u.Txt\nfree u0001.Xml\nfree u0002.Xml\n");
+  EXPECT_EQ(run.status, 217);
+  EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
+  EXPECT_EQ(WithoutTrailingBlanks(run.console),
+            "A(z) u.xml fájl 4. sorában új nyomtatvány kezdődik, de a(z) 2. sorban\n"
+            "kezdődött nyomtatványnak nincs vége (</nyomtatvany>).\n");
+  EXPECT_FALSE(FileExists(host_.recordFile));
+  EXPECT_EQ(ReadFile(folder_ / "u.Txt"), "u0001.Xml\r\n");
   EXPECT_EQ(ReadFile(folder_ / "u0001.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n");
-  EXPECT_EQ(ReadFile(folder_ / "u0002.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\nb\r\n");
+  EXPECT_FALSE(FileExists(folder_ / "u0002.Xml"));
 }
 
 TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
@@ -856,7 +861,7 @@ TEST_P(EndToEnd, LongPathsAreHandledWhole) {
   const std::string folder = std::string(200, 'f') + "/" + std::string(150, 'g');
   const std::string stem = folder + "/" + std::string(100, 'h');
   std::filesystem::create_directories(folder_ / folder);
-  WriteFile(folder_ / (stem + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+  WriteFile(folder_ / (stem + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
   for (const std::string& given : {stem, Path(stem)}) {
     const ToolOutcome run = Run({given + ".xml"});
     EXPECT_EQ(run.status, 0) << run.report;
@@ -962,6 +967,20 @@ TEST_P(NativeEndToEnd, BatchFromAPipeShowsTheCountAlone) {
   EXPECT_EQ(ReadFile(folder_ / "p.Txt"), "p0001.Xml\r\np0002.Xml\r\n");
 }
 
+// A name may hold control characters, which a terminal would act on: every
+// line the console gets shows them as their codes.
+TEST_P(NativeEndToEnd, ControlCharactersInNamesShowAsTheirCodes) {
+  const std::string name = "t\x1b]0;title\x07\x1b[31m.xml";
+  const std::string shown = "t<U+001B>]0;title<U+0007><U+001B>[31m.xml";
+  const ToolOutcome run = Run({name, "missing.xml"});
+  EXPECT_EQ(run.terminalBytes.find('\x1b'), std::string::npos) << run.terminalBytes;
+  EXPECT_EQ(run.terminalBytes.find('\x07'), std::string::npos) << run.terminalBytes;
+  for (const std::string& line : {"1/2: " + shown, "A(z) " + shown + " fájl nem található.",
+                                  shown + ": hiba miatt leállt, lásd fent."}) {
+    EXPECT_NE(run.console.find(line + "\n"), std::string::npos) << line << "\n" << run.console;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), PlatformName);
 
 // What only the Windows build has: a command line that the tool splits
@@ -970,7 +989,7 @@ INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), Pl
 class WindowsEndToEnd : public EndToEnd {};
 
 TEST_P(WindowsEndToEnd, ArgumentsAsTheWindowsCommandLineHasThem) {
-  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
+  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
   std::filesystem::create_directory(folder_ / "in");
   const struct {
     std::vector<std::string> arguments;
@@ -988,7 +1007,7 @@ TEST_P(WindowsEndToEnd, ArgumentsAsTheWindowsCommandLineHasThem) {
     const ToolOutcome run = Run(c.arguments);
     EXPECT_EQ(run.status, 2) << c.list << run.report;
     EXPECT_EQ(ReadFile(folder_ / (c.list + ".Txt")), c.list + "0001.Xml\r\n") << c.list;
-    EXPECT_EQ(ReadFile(folder_ / (c.list + "0001.Xml")), batch + "</nyomtatvanyok>\r\n") << c.list;
+    EXPECT_EQ(ReadFile(folder_ / (c.list + "0001.Xml")), batch) << c.list;
   }
 }
 
@@ -999,7 +1018,7 @@ TEST_P(WindowsEndToEnd, HostCommandLineAndStatus) {
   runner_->SetSetupPath(setupPath);
   host_.commandLineFile = folder_ / "host-command-line";
   host_.status = 261;
-  WriteFile(folder_ / "my forms.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+  WriteFile(folder_ / "my forms.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
 
   const ToolOutcome run = Run({Path("my forms.xml")});
 
@@ -1027,7 +1046,7 @@ std::map<std::string, std::string> HungarianLocale(const std::string& folder) {
 // and never goes on with a look-alike such as "koteg.xml".
 TEST_P(WindowsEndToEnd, TheBatchNamedIsTheBatchCut) {
   const std::string o = "ő";
-  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
+  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
   const std::string lookAlike = "<nyomtatvany>\r\nkoteg\r\n</nyomtatvany>\r\n";
   const std::string setupPath = runner_->InstallTestHost(folder_.Path());
   runner_->SetSetupPath(setupPath);
@@ -1102,7 +1121,7 @@ TEST_P(WindowsEndToEnd, TheBatchNamedIsTheBatchCut) {
       }
     }
     if (c.outcome != Outcome::kStopped) {
-      EXPECT_EQ(ReadFile(folder / (c.stem + "0001.Xml")), batch + "</nyomtatvanyok>\r\n");
+      EXPECT_EQ(ReadFile(folder / (c.stem + "0001.Xml")), batch);
     }
   }
 }

@@ -84,7 +84,8 @@ TEST_F(PosixFiles, SystemErrorsBecomeIoErrorNumbers) {
       // A pipe that exists is refused at once, not waited on for a reader.
       {false, folder_ / "pipe.Txt", "EINOUTERROR : Access denied"},
       {false, "/dev/null", "EINOUTERROR : Access denied"},
-      {true, folder_ / std::string(300, 'n'), "EXCEPTION : Unknown Run-Time error : 036"},
+      {true, folder_ / std::string(300, 'n'), "EINOUTERROR : Invalid filename"},
+      {false, folder_ / std::string(300, 'n'), "EINOUTERROR : Invalid filename"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FailureOf([&] { Open(c.reading, c.name); }), c.failure)
@@ -105,6 +106,7 @@ TEST_F(PosixFiles, EveryErrorCodeHasItsFailure) {
       {ENOENT, inFolder, "EINOUTERROR : File not found", FailureCause::kUnknown},
       {ENOENT, inMissingFolder, "EINOUTERROR : Invalid filename", FailureCause::kUnknown},
       {ENOTDIR, inFolder, "EINOUTERROR : Invalid filename", FailureCause::kUnknown},
+      {ENAMETOOLONG, inFolder, "EINOUTERROR : Invalid filename", FailureCause::kNameTooLong},
       {EACCES, inFolder, "EINOUTERROR : Access denied", FailureCause::kNoPermission},
       {EPERM, inFolder, "EINOUTERROR : Access denied", FailureCause::kNoPermission},
       {EROFS, inFolder, "EINOUTERROR : Access denied", FailureCause::kNoPermission},
