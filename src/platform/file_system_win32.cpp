@@ -161,13 +161,12 @@ UniqueHandle ReopenThroughItsFilter(UniqueHandle file, const std::string& name) 
 // the look and the write (see HowToOverwrite).
 UniqueHandle OpenToWriteOver(UniqueHandle file, const std::string& name) {
   const ExistingFile existing = LookAt(file.get());
-  RefuseHiddenOrSystem(existing.attributes);
   const bool reparsePoint = (existing.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  switch (HowToOverwrite(reparsePoint, existing.reparseTag, existing.names)) {
-    case Overwrite::kRefused: RaiseLinkAtName();
-    case Overwrite::kThroughItsFilter: return ReopenThroughItsFilter(std::move(file), name);
-    case Overwrite::kInPlace: break;
-  }
+  const Overwrite overwrite = HowToOverwrite(reparsePoint, existing.reparseTag, existing.names);
+  if (overwrite == Overwrite::kRefused) RaiseLinkAtName();
+  RefuseHiddenOrSystem(existing.attributes);
+  if (overwrite == Overwrite::kThroughItsFilter)
+    return ReopenThroughItsFilter(std::move(file), name);
   return file;
 }
 

@@ -86,11 +86,6 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
   void InstallHost() { runner_->SetSetupPath(runner_->InstallTestHost(folder_.Path())); }
   std::string HostRecord() const { return ReadFile(host_.recordFile); }
   bool OnWindows() const { return GetParam() == "windows"; }
-  // The batch file's name for an argument "STEM.xml", as the tool names it:
-  // on Windows, whose names compare without regard to case, from the stem.
-  std::string BatchName(const std::string& stem) const {
-    return stem + (OnWindows() ? ".Xml" : ".xml");
-  }
 
   std::unique_ptr<ToolRunner> runner_;
   ScratchFolder folder_;
@@ -176,19 +171,19 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
        "",
        Obstacle::kNone,
        "EINOUTERROR : File not found",
-       {" " + BatchName("missing") + " ", "nem található"}},
+       {" missing.xml ", "nem található"}},
       {"missing batch with a Hungarian name",
        "számlák.xml",
        "",
        Obstacle::kNone,
        "EINOUTERROR : File not found",
-       {" " + BatchName("számlák") + " ", "nem található"}},
+       {" számlák.xml ", "nem található"}},
       {"missing folder",
        "no-such-folder/b.xml",
        "",
        Obstacle::kNone,
        "EINOUTERROR : Invalid filename",
-       {" no-such-folder/" + BatchName("b") + " ", "mappája nem található"}},
+       {" no-such-folder/b.xml ", "mappája nem található"}},
       // Line ends of all three kinds, and empty lines, each count once.
       {"text outside any form",
        "b.xml",
@@ -196,14 +191,13 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
            "\r\n<nyomtatvany>\r\n",
        Obstacle::kNone,
        "EINOUTERROR : File not open",
-       {" " + BatchName("b") + " ", " 9. ", "\"" + longText.substr(0, 60) + "\"...",
-        "nyomtatványon kívüli szöveg"}},
+       {" b.xml ", " 9. ", "\"" + longText.substr(0, 60) + "\"...", "nyomtatványon kívüli szöveg"}},
       {"form end with no form open",
        "b.xml",
        "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvany>\r\n",
        Obstacle::kNone,
        "EINOUTERROR : File not open",
-       {" " + BatchName("b") + " ", " 3. ", "</nyomtatvany>", "nincs nyitott nyomtatvány"}},
+       {" b.xml ", " 3. ", "</nyomtatvany>", "nincs nyitott nyomtatvány"}},
       {"SetupPath not a string",
        "b.xml",
        kWorkedExample,
@@ -243,12 +237,12 @@ TEST_P(EndToEnd, FileHeldByAnotherProgramIsAccessDeniedAndKept) {
     std::optional<std::string> list;  // at the stop; nothing when none was made
     std::vector<std::string> facts;   // what the hint must say
   } cases[] = {
-      {"b.xml", std::nullopt, {" " + BatchName("b") + " ", "másik program használja"}},
+      {"b.xml", std::nullopt, {" b.xml ", "másik program használja"}},
       {"b.Txt", std::nullopt, {" b.Txt ", "másik program használja", "Pelk 2006"}},
       // The second form starts on line 9.
       {"b0002.Xml",
        "b0001.Xml\r\n",
-       {" b0002.Xml ", "másik program használja", "Pelk 2006", " " + BatchName("b") + " ", " 9. "}},
+       {" b0002.Xml ", "másik program használja", "Pelk 2006", " b.xml ", " 9. "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.held);
@@ -306,8 +300,8 @@ TEST_P(EndToEnd, FullDiskIsDiskFullAndKeepsWhatFitted) {
   while (FileExists(disk + "/" + formName(made + 1))) ++made;
   ASSERT_TRUE(made > 0 && made < 10) << made;
   for (const std::string& fact :
-       {std::string("Nincs elég hely a lemezen"), " " + formName(made) + " ",
-        " " + BatchName("b") + " ", " " + std::to_string(1 + 3 * made) + ". "}) {
+       {std::string("Nincs elég hely a lemezen"), " " + formName(made) + " ", " b.xml ",
+        " " + std::to_string(1 + 3 * made) + ". "}) {
     EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n" << run.console;
   }
   std::string list;
@@ -534,10 +528,8 @@ TEST_P(EndingEndToEnd, SecondRunOnABatchWhoseHostWorks) {
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(ReadFile(firstHost.recordFile),
             "arg -i@all.Txt\nfree all0001.Xml\nfree all0002.Xml\nwaiting\n");
-  ExpectEndsConsistently(run, {217,
-                               "EINOUTERROR : Access denied",
-                               {" " + BatchName("all") + " ", "másik program használja"},
-                               2});
+  ExpectEndsConsistently(
+      run, {217, "EINOUTERROR : Access denied", {" all.xml ", "másik program használja"}, 2});
 }
 
 TEST_P(EndingEndToEnd, ReportToAPipeNoOneReads) {
@@ -728,7 +720,7 @@ class WindowsEndingEndToEnd : public EndingEndToEnd {};
 TEST_P(WindowsEndingEndToEnd, BatchNamedLikeADevice) {
   const ToolOutcome run = RunOn(kWorkedExample, "nul.xml");
   ExpectEndsConsistently(
-      run, {217, "EINOUTERROR : Access denied", {" nul.Xml ", "nem közönséges fájl"}, 0});
+      run, {217, "EINOUTERROR : Access denied", {" nul.xml ", "nem közönséges fájl"}, 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowsEndingEndToEnd, ::testing::Values("windows"),
