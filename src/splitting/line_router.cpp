@@ -25,12 +25,13 @@ bool IsBlank(std::string_view piece) {
   Raise(io_error::Failure(io_error::kFileNotOpen, cause), piece);
 }
 
-// A tag that would make the split drop the text of forms, or hand the host a
-// form cut short: the batch is not one the tool can split as it stands.
+// A tag that would make the split drop the text of forms: the batch is not
+// one the tool can split as it stands.
 [[noreturn]] void RaiseMisplacedTag(FailureCause cause, std::string_view piece) {
   Raise(io_error::Failure(io_error::kInvalidInput, cause), piece);
 }
 
+// Of a tag other than a form's end inside a form.
 FailureCause TagInsideFormCause(TagElement element) {
   switch (element) {
     case TagElement::kRoot: return FailureCause::kRootTagInsideForm;

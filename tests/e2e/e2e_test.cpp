@@ -300,8 +300,8 @@ TEST_P(EndToEnd, FullDiskIsDiskFullAndKeepsWhatFitted) {
   while (FileExists(disk + "/" + formName(made + 1))) ++made;
   ASSERT_TRUE(made > 0 && made < 10) << made;
   for (const std::string& fact :
-       {std::string("Nincs elég hely a lemezen"), " " + formName(made) + " ", " b.xml ",
-        " " + std::to_string(1 + 3 * made) + ". "}) {
+       {std::string("Nincs elég hely a lemezen"), " " + formName(made) + " ",
+        std::string(" b.xml "), " " + std::to_string(1 + 3 * made) + ". "}) {
     EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n" << run.console;
   }
   std::string list;
