@@ -2,8 +2,8 @@
 // any input the run must end normally or with "File not open" or "Invalid
 // input", and what it wrote must be form files of the promised shape, named in
 // order by the list, whose text is the batch's own text, unchanged and in the
-// batch's order. And lines that reach the router in small parts, with a small
-// hold, must give what the same hold gives with whole lines.
+// batch's order; a run that ends normally wrote only whole forms. And lines that reach the router
+// in small parts, with a small hold, must give what the same hold gives with whole lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +122,9 @@ void CheckRun(std::string_view batch, const SplitRun& run) {
     Require(names[i] == name, "list line " + std::to_string(i + 1) + " is not " + name);
     Require(written.count(name) == 1, name + " is missing");
     forms.push_back(WrittenLines(written.at(name), name));
+    // A list handed on names only whole forms.
+    Require(!run.listPath || (!forms.back().empty() && forms.back().back() == kRootEndLine),
+            name + " is cut short, yet the split ended normally");
   }
   if (forms.empty()) return;
 

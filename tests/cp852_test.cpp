@@ -35,6 +35,38 @@ TEST(Cp852, Utf8BecomesCp852WhereThePageHasTheLetter) {
   }
 }
 
+// What a console line shows of the control characters in it, whatever the
+// text came from; the rest stays as it was.
+TEST(Cp852, ConsoleLinesShowControlCharactersAsTheirCodes) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"b.xml", "b.xml"},
+      {"\x1b]0;title\x07", "<U+001B>]0;title<U+0007>"},
+      {std::string("a\0b", 3), "a<U+0000>b"},
+      {"\t\r\n\x1f\x7f", "<U+0009><U+000D><U+000A><U+001F><U+007F>"},
+      {"\x94r\x8bk \xfbr ~", "\x94r\x8bk \xfbr ~"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ControlsAsCodes(c.text), c.shown) << c.shown;
+  EXPECT_EQ(ControlsAsCodes(ControlsAsCodes("\x1b")), "<U+001B>") << "shown once only";
+}
+
+// A character the console shows as '?' is named by its code besides.
+TEST(Cp852, CodesOfCharactersThePageLacks) {
+  const struct {
+    const char* text;
+    const char* codes;
+  } cases[] = {
+      {"kőteg?.xml", ""},
+      {"€", "<U+20AC>"},
+      {"a中b😀", "<U+4E2D><U+1F600>"},
+      {"a\xC3", ""},  // no character, no code
+  };
+  for (const auto& c : cases) EXPECT_EQ(CodesOfCharactersLacking(c.text), c.codes) << c.text;
+}
+
 // The usage lines keep the blanks at their ends, which the console shows.
 TEST(Cp852, MessagesReadWholeWithTheirTrailingBlanks) {
   const std::string usage[] = {

@@ -34,8 +34,8 @@ std::string Joined(const Lines& lines) {
   return text;
 }
 
-// The batches are named with the extension ".Xml", which is the name the
-// tool opens them by on every platform.
+// The batches are named as the person gave them, whatever name the tool opens
+// them by.
 
 // Lines are numbered as an editor numbers them: every line end counts once,
 // CR LF included, and so does every empty line.
@@ -47,10 +47,10 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
     Lines hint;
   } cases[] = {
       {"text between two forms",
-       "in/b.Xml",
+       "in/b.xml",
        {"<nyomtatvanyok>\r\n", "\r\n", "<nyomtatvany>\n", "1\r", "</nyomtatvany>\r\n", "\n",
         "  szabad sz\x94veg\r\n", "<nyomtatvany>\r\n"},
-       {"A(z) in/b.Xml fájl 7. sorában nyomtatványon kívüli szöveg áll:", "\"  szabad szöveg\""}},
+       {"A(z) in/b.xml fájl 7. sorában nyomtatványon kívüli szöveg áll:", "\"  szabad szöveg\""}},
       {"text after a form end on its line",
        "b.Xml",
        {"<nyomtatvany>\r\n", "</nyomtatvany> x\r\n"},
@@ -60,10 +60,6 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
        {"<pelk>\r\n", "</pelk>\r\n", std::string(60, 'a') + "b\r\n"},
        {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:",
         "\"" + std::string(60, 'a') + "\"..."}},
-      {"control bytes are not passed to the console",
-       "b.Xml",
-       {"<pelk>\r\n", "</pelk>\r\n", "a\x1b[2Jb\tc\r\n"},
-       {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:", "\"a?[2Jb?c\""}},
       {"text before a form start past what is held of it",
        "b.Xml",
        {"<nyomtatvanyok>\r\n", "<pelk></pelk>\r\n", std::string(70000, 'a') + "<nyomtatvany>\r\n"},
@@ -84,7 +80,8 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
   }
 }
 
-TEST(FailureHint, MisplacedTagsNameTheLineAndTheTag) {
+// Tags that would drop a form's text, or hand the host a form cut short.
+TEST(FailureHint, MisplacedTagsAndCutFormsNameTheirLines) {
   const struct {
     const char* name;
     std::string batch;
@@ -103,6 +100,18 @@ TEST(FailureHint, MisplacedTagsNameTheLineAndTheTag) {
       {"a form after the root end",
        "</nyomtatvanyok>\r\n<nyomtatvany>\r\n",
        {"A(z) b.Xml fájl 2. sorában a köteg vége (</nyomtatvanyok>) után nyomtatvány kezdődik."}},
+      {"a form start inside a form",
+       "<nyomtatvanyok>\r\n\r\n<nyomtatvany>\r\n1\r\n\r\nx<nyomtatvany>\r\n",
+       {"A(z) b.Xml fájl 6. sorában új nyomtatvány kezdődik, de a(z) 3. sorban",
+        "kezdődött nyomtatványnak nincs vége (</nyomtatvany>)."}},
+      {"the batch ends inside a form",
+       "<nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n\r\n<nyomtatvany>\r\n2",
+       {"A(z) b.Xml fájl a(z) 4. sorban kezdődött nyomtatvány közepén ér véget:",
+        "csonkának látszik (megszakadt letöltés, vagy még íródik)."}},
+      {"the batch ends without its root end",
+       "<nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n",
+       {"A(z) b.Xml fájl végéről hiányzik a köteg vége (</nyomtatvanyok>):",
+        "csonkának látszik, nyomtatványok hiányozhatnak belőle."}},
   };
   for (const auto& c : cases) {
     ToolRun run;
@@ -138,7 +147,7 @@ Lines HintOfARunFailing(const std::string& batch, FileOperation operation, const
 TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
   const std::string batch =
       "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n\r\n<nyomtatvany>\r\n2\r\n"
-      "</nyomtatvany>\r\n";
+      "</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
   const struct {
     const char* name;
     std::optional<FileOperation> operation;
@@ -194,6 +203,11 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        "b0001.Xml",
        io_error::Failure(io_error::kAccessDenied),
        {"A(z) b0001.Xml fájl nem érhető el: nincs hozzá jog, vagy más program használja."}},
+      {"a name too long for the system",
+       std::nullopt,
+       "b0001.Xml",
+       io_error::Failure(io_error::kInvalidFilename, FailureCause::kNameTooLong),
+       {"A(z) b0001.Xml fájl neve túl hosszú ehhez a rendszerhez."}},
       {"too many open files",
        std::nullopt,
        "b0001.Xml",
@@ -228,8 +242,8 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
 
 TEST(FailureHint, MissingBatchOrFolder) {
   ToolRun missing;
-  missing.Run(std::optional<std::string>("in/missing.Xml"));
-  EXPECT_EQ(missing.hint, Lines{"A(z) in/missing.Xml fájl nem található."});
+  missing.Run(std::optional<std::string>("in/missing.xml"));
+  EXPECT_EQ(missing.hint, Lines{"A(z) in/missing.xml fájl nem található."});
 
   RunError noFolder = io_error::Failure(io_error::kInvalidFilename);
   noFolder.Context().fileName = "nincs/b.Xml";
@@ -237,22 +251,35 @@ TEST(FailureHint, MissingBatchOrFolder) {
 }
 
 // The name and the character as the person wrote them, not as the ANSI code
-// page would have them.
+// page would have them; a character the console can't show is named by its
+// code besides.
 TEST(FailureHint, NameTheHostCantBeGivenSaysWhichCharacter) {
-  RunError error = io_error::Failure(io_error::kInvalidFilename, FailureCause::kNameHostCantRead);
-  error.Context().fileName = "C:\\u\\kőteg.xml";
-  error.Context().KeepText("ő");
-  EXPECT_EQ(Utf8Hint(error),
-            (Lines{"A(z) C:\\u\\kőteg.xml nevében álló \"ő\" karaktert ez a Windows nem tudja "
-                   "átadni a Pelk 2006 programnak.",
-                   "Nevezze át a fájlt vagy a mappát, amelynek a nevében áll, majd indítsa újra "
-                   "a darabolást."}));
+  const struct {
+    const char* character;
+    const char* name;   // as the console shows it
+    const char* shown;  // the character, as the hint names it
+  } cases[] = {
+      {"ő", "kőteg.xml", "\"ő\""},
+      {"中", "k?teg.xml", "\"?\" (<U+4E2D>)"},
+      {"😀", "k?teg.xml", "\"?\" (<U+1F600>)"},
+  };
+  for (const auto& c : cases) {
+    RunError error = io_error::Failure(io_error::kInvalidFilename, FailureCause::kNameHostCantRead);
+    error.Context().fileName = std::string("C:\\u\\k") + c.character + "teg.xml";
+    error.Context().KeepText(c.character);
+    EXPECT_EQ(Utf8Hint(error),
+              (Lines{"A(z) C:\\u\\" + std::string(c.name) + " nevében álló " + c.shown +
+                         " karaktert ez a Windows nem tudja átadni a Pelk 2006 programnak.",
+                     "Nevezze át a fájlt vagy a mappát, amelynek a nevében áll, majd indítsa újra "
+                     "a darabolást."}))
+        << c.character;
+  }
 }
 
 TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
   ToolRun run;
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = std::nullopt;
-  run.Run("b.Xml", "");
+  run.Run("b.Xml", "</nyomtatvanyok>");
   EXPECT_EQ(run.error, "EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\"");
   EXPECT_EQ(run.hint,
             Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték hiányzik, vagy nem szöveg a "
@@ -263,12 +290,6 @@ TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
   EXPECT_EQ(Utf8Hint(unreadable),
             Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték nem olvasható a rendszerleíró "
                   "adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."});
-}
-
-TEST(FailureHint, NamesAreShownWithoutControlBytes) {
-  RunError error = io_error::Failure(io_error::kFileNotFound);
-  error.Context().fileName = "a\nb\x1b.xml";
-  EXPECT_EQ(Utf8Hint(error), Lines{"A(z) a?b?.xml fájl nem található."});
 }
 
 }  // namespace

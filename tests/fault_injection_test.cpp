@@ -51,9 +51,9 @@ class SteppedFiles final : public FileSystem {
     Begin(FileOperation::kOpen, name);
     return std::make_unique<SteppedFile>(*this, memory_.OpenForReading(name), name);
   }
-  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
-    Begin(FileOperation::kCreate, name);
-    return std::make_unique<SteppedFile>(*this, memory_.CreateForWriting(name), name);
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& name) override {
+    Begin(FileOperation::kOpenFolder, name);
+    return std::make_unique<SteppedFolder>(*this, memory_.OpenFolderOf(name));
   }
 
   std::vector<Step> steps;  // every operation tried, the failing one included
@@ -96,6 +96,22 @@ class SteppedFiles final : public FileSystem {
     std::size_t position_ = 0;
   };
 
+  class SteppedFolder final : public Folder {
+   public:
+    SteppedFolder(SteppedFiles& owner, std::unique_ptr<Folder> inner)
+        : owner_(owner), inner_(std::move(inner)) {}
+
+    std::unique_ptr<File> CreateForWriting(const std::string& name) override {
+      owner_.Begin(FileOperation::kCreate, name);
+      return std::make_unique<SteppedFile>(owner_, inner_->CreateForWriting(name), name);
+    }
+    bool StillAtItsPath() override { return inner_->StillAtItsPath(); }
+
+   private:
+    SteppedFiles& owner_;
+    std::unique_ptr<Folder> inner_;
+  };
+
   void Begin(FileOperation operation, const std::string& name) {
     steps.push_back({operation, name});
     if (steps.size() != failAt_) return;
@@ -123,6 +139,7 @@ void PrintTo(const Sample& sample, std::ostream* out) { *out << sample.name; }
 const char* OperationName(FileOperation operation) {
   switch (operation) {
     case FileOperation::kOpen: return "open";
+    case FileOperation::kOpenFolder: return "open folder";
     case FileOperation::kCreate: return "create";
     case FileOperation::kRead: return "read";
     case FileOperation::kWrite: return "write";
@@ -190,9 +207,7 @@ const Sample kSamples[] = {
          "<nyomtatvany>",
          Field(150000, 'd'),
          "</nyomtatvany>",
-         // The batch breaks off inside a form.
-         "<nyomtatvany>",
-         "<mezo>5</mezo>",
+         "</nyomtatvanyok>",
      }},
     // Form names as long as this fill the list's first block by the third.
     {"list_larger_than_a_block",
@@ -245,13 +260,14 @@ class FaultInjection : public ::testing::TestWithParam<Sample> {
     ASSERT_EQ(reference_.status, 0) << reference_.error;
     // What the run has handed to each file once it has routed the first K
     // lines is what a fault-free run on those lines alone leaves behind: the
-    // form it is in the middle of is closed as it stands.
+    // form it is in the middle of is closed as it stands. Such a batch looks
+    // cut short, which stops that run once its files are written out.
     for (std::size_t lines = 0; lines <= Case().lines.size(); ++lines) {
       testing::ToolRun run;
       const auto begin = Case().lines.begin();
       run.Run(Case().argument, CrLfLines(std::vector<std::string>(
                                    begin, begin + static_cast<std::ptrdiff_t>(lines))));
-      ASSERT_FALSE(run.error) << *run.error;
+      ASSERT_EQ(run.error.value_or("EINOUTERROR : Invalid input"), "EINOUTERROR : Invalid input");
       afterLines_.push_back(run.Written());
     }
   }
@@ -278,8 +294,8 @@ TEST_P(FaultInjection, SampleMakesEveryKindOfOperation) {
     if (step.operation == FileOperation::kWrite) ++writes[step.name];
   }
   for (const FileOperation operation :
-       {FileOperation::kOpen, FileOperation::kCreate, FileOperation::kRead, FileOperation::kWrite,
-        FileOperation::kClose}) {
+       {FileOperation::kOpen, FileOperation::kOpenFolder, FileOperation::kCreate,
+        FileOperation::kRead, FileOperation::kWrite, FileOperation::kClose}) {
     EXPECT_GT(count[operation], 0) << OperationName(operation);
   }
   // Some file outgrows a block, so a write can fail while the file is open.

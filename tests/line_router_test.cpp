@@ -44,15 +44,16 @@ struct RouteCase {
 
 const RouteCase kRouteCases[] = {
     {"tags_in_any_case_keep_their_case",
-     {"<NyomTatvanyok>", "<PELK>", "</Pelk>", "<NYOMTATVANY>", "x", "</NyomTatvany>"},
+     {"<NyomTatvanyok>", "<PELK>", "</Pelk>", "<NYOMTATVANY>", "x", "</NyomTatvany>",
+      "</NYOMTATVANYOK>"},
      {{"<NyomTatvanyok>", "<NYOMTATVANY>", "x", "</NyomTatvany>", kRootEnd}}},
     {"tags_with_attributes_or_longer_names_are_text",
      {"<nyomtatvanyok>", "<pelk>", "</pelk>", "<nyomtatvany>", "<nyomtatvany id='1'>",
-      "<nyomtatvanyinformacio>", "<nyomtatvany >", "</nyomtatvany>"},
+      "<nyomtatvanyinformacio>", "<nyomtatvany >", "</nyomtatvany>", kRootEnd},
      {{"<nyomtatvanyok>", "<nyomtatvany>", "<nyomtatvany id='1'>", "<nyomtatvanyinformacio>",
        "<nyomtatvany >", "</nyomtatvany>", kRootEnd}}},
     {"text_before_a_form_start_travels_with_it",
-     {"<nyomtatvanyok>", "ab<nyomtatvany>cd", "</nyomtatvany>"},
+     {"<nyomtatvanyok>", "ab<nyomtatvany>cd", "</nyomtatvany>", kRootEnd},
      {{"<nyomtatvanyok>", "ab<nyomtatvany>", "cd", "</nyomtatvany>", kRootEnd}}},
     {"text_before_pelk_in_the_header_is_a_header_line",
      {"<nyomtatvanyok>x<pelk>y", "z</pelk><nyomtatvany>", "w</nyomtatvany>\t</nyomtatvanyok>"},
@@ -71,16 +72,17 @@ const RouteCase kRouteCases[] = {
      {{"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}},
      "EINOUTERROR : File not open"},
     {"root_start_split_over_two_lines_gives_two_header_lines",
-     {"<nyomtatvanyok", "xmlns='x'>", "<nyomtatvany>", "</nyomtatvany>"},
+     {"<nyomtatvanyok", "xmlns='x'>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd},
      {{"<nyomtatvanyok", "xmlns='x'>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}}},
     {"spaces_after_root_start_are_a_header_line",
-     {"<nyomtatvanyok a='>'>  ", "<nyomtatvany>", "</nyomtatvany>"},
+     {"<nyomtatvanyok a='>'>  ", "<nyomtatvany>", "</nyomtatvany>", kRootEnd},
      {{"<nyomtatvanyok a='>", "'>  ", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}}},
     {"empty_lines_vanish_lines_of_spaces_stay",
-     {"", "<nyomtatvanyok>", "", "<nyomtatvany>", "", "   ", "</nyomtatvany>"},
+     {"", "<nyomtatvanyok>", "", "<nyomtatvany>", "", "   ", "</nyomtatvany>", "", kRootEnd, ""},
      {{"<nyomtatvanyok>", "<nyomtatvany>", "   ", "</nyomtatvany>", kRootEnd}}},
     {"every_line_before_the_first_form_is_in_the_header",
-     {"h1", "h2", "h3", "h4", "h5", "<nyomtatvanyok>", "h7", "<nyomtatvany>", "</nyomtatvany>"},
+     {"h1", "h2", "h3", "h4", "h5", "<nyomtatvanyok>", "h7", "<nyomtatvany>", "</nyomtatvany>",
+      kRootEnd},
      {{"h1", "h2", "h3", "h4", "h5", "<nyomtatvanyok>", "h7", "<nyomtatvany>", "</nyomtatvany>",
        kRootEnd}}},
     // Tag-free lines after the root end are dropped; a form there, or a root
@@ -131,14 +133,29 @@ const RouteCase kRouteCases[] = {
       "  <nyomtatvany>", "</nyomtatvany>", " ", "</nyomtatvanyok>   "},
      {{"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd},
       {"<nyomtatvanyok>", "  <nyomtatvany>", "</nyomtatvany>", kRootEnd}}},
-    // A form start inside an open form closes that one as it stands.
-    {"form_start_inside_a_form_keeps_the_unfinished_one",
-     {"<nyomtatvanyok>", "<nyomtatvany>", "a", "<nyomtatvany>", "b", "</nyomtatvany>"},
-     {{"<nyomtatvanyok>", "<nyomtatvany>", "a"},
-      {"<nyomtatvanyok>", "<nyomtatvany>", "b", "</nyomtatvany>", kRootEnd}}},
-    {"form_open_at_the_end_is_kept_as_it_stands",
-     {"<nyomtatvanyok>", "<nyomtatvany>", "a", "b"},
-     {{"<nyomtatvanyok>", "<nyomtatvany>", "a", "b"}}},
+    // A form cut short is written out as it stands, with the text before
+    // the tag that cut it, and stops the run: no new form is made, and no
+    // host takes the unfinished one for a whole form.
+    {"form_start_inside_a_form_stops_keeping_the_unfinished_one",
+     {"<nyomtatvanyok>", "<nyomtatvany>", "a", "b<nyomtatvany>", "c", "</nyomtatvany>", kRootEnd},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "a", "b"}},
+     "EINOUTERROR : Invalid input"},
+    {"batch_ending_inside_a_form_stops_keeping_it_as_it_stands",
+     {"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", "<nyomtatvany>", "a", "b"},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd},
+      {"<nyomtatvanyok>", "<nyomtatvany>", "a", "b"}},
+     "EINOUTERROR : Invalid input"},
+    // Every form is whole, but forms may be missing after the last one.
+    {"batch_ending_without_the_root_end_stops",
+     {"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", "<nyomtatvany>2</nyomtatvany>"},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd},
+      {"<nyomtatvanyok>", "<nyomtatvany>", "2</nyomtatvany>", kRootEnd}},
+     "EINOUTERROR : Invalid input"},
+    {"root_start_after_the_root_end_needs_a_root_end_again",
+     {"<nyomtatvanyok>", "<nyomtatvany>1</nyomtatvany>", kRootEnd, "<nyomtatvanyok>"},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd}},
+     "EINOUTERROR : Invalid input"},
+    {"empty_batch_stops", {}, {}, "EINOUTERROR : Invalid input"},
     {"many_tags_on_one_line",
      {"<nyomtatvanyok><pelk><x/></pelk><nyomtatvany>1</nyomtatvany><nyomtatvany>2</nyomtatvany>"
       "</nyomtatvanyok>"},
@@ -197,17 +214,18 @@ const StreamCase kStreamCases[] = {
       {"b0002.Xml", CrLfLines({"<?xml?><NyomTatvanyok xmlns='" + kLong + "'>", "  <nyomtatvany>",
                                kLong + "</nyomtatvany>", kRootEnd})}}},
     {"long_lines_inside_a_form",
-     "<nyomtatvanyok>\r<nyomtatvany>" + kLong + "\r\n" + kLong + "\n\n" + kLong + "</nyomtatvany>",
+     "<nyomtatvanyok>\r<nyomtatvany>" + kLong + "\r\n" + kLong + "\n\n" + kLong +
+         "</nyomtatvany></nyomtatvanyok>",
      {{"b.Txt", CrLfLines({"b0001.Xml"})},
       {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong, kLong,
                                kLong + "</nyomtatvany>", kRootEnd})}}},
     // Text already in the form when a tag shows that today's piece goes
     // elsewhere stays in the form.
-    {"long_text_before_a_form_start_stays_in_the_open_form",
+    {"long_text_before_a_form_start_inside_a_form_stays_in_it",
      "<nyomtatvanyok>\n<nyomtatvany>\n" + kLong + "<nyomtatvany>1</nyomtatvany>\n",
-     {{"b.Txt", CrLfLines({"b0001.Xml", "b0002.Xml"})},
-      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong})},
-      {"b0002.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd})}}},
+     {{"b.Txt", CrLfLines({"b0001.Xml"})},
+      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong})}},
+     "EINOUTERROR : Invalid input, line 3"},
     {"root_end_after_long_text_in_a_form",
      "<nyomtatvanyok>\n<nyomtatvany>" + kLong + "</nyomtatvanyok>" + kLong + "\n",
      {{"b.Txt", CrLfLines({"b0001.Xml"})},
@@ -242,7 +260,7 @@ const StreamCase kStreamCases[] = {
       {"b0001.Xml",
        CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong + "</nyomtatvany>", kRootEnd})}}},
     {"text_before_the_first_form_is_held_whole",
-     "<nyomtatvanyok>" + kLong + "<nyomtatvany>" + kLong + "</nyomtatvany>",
+     "<nyomtatvanyok>" + kLong + "<nyomtatvany>" + kLong + "</nyomtatvany>\n</nyomtatvanyok>",
      {{"b.Txt", CrLfLines({"b0001.Xml"})},
       {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", kLong + "<nyomtatvany>", kLong + "</nyomtatvany>",
                                kRootEnd})}}},
@@ -271,6 +289,7 @@ TEST(LineRouter, SixtyFiveThousandFormsAndMore) {
   std::string batch = CrLfLines({"<nyomtatvanyok>"});
   for (int i = 0; i < 65537; ++i)
     batch += "<nyomtatvany>" + std::to_string(i + 1) + "</nyomtatvany>\r\n";
+  batch += CrLfLines({kRootEnd});
   SplitRun run;
   run.Run("s.xml", batch);
   ASSERT_FALSE(run.error) << *run.error;

@@ -218,9 +218,10 @@ class SlowRun : public ::testing::Test {
   ToolRun run_;
 };
 
-const std::string kThreeForms =
+const std::string kForms =
     "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n<nyomtatvany>\r\n2\r\n"
     "</nyomtatvany>\r\n<nyomtatvany>\r\n3\r\n</nyomtatvany>\r\n";
+const std::string kThreeForms = kForms + "</nyomtatvanyok>\r\n";
 
 TEST_F(SlowRun, FinalCountStaysWhenTheHostIsNotFound) {
   run_.Run("b.xml", kThreeForms);
@@ -228,7 +229,7 @@ TEST_F(SlowRun, FinalCountStaysWhenTheHostIsNotFound) {
   const std::vector<std::string> shown = Utf8(run_.console.lines);
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown.front().rfind("\rDarabolás: ", 0), 0u) << shown.front();
-  EXPECT_NE(shown.front().find(" B / 119 B ("), std::string::npos) << shown.front();
+  EXPECT_NE(shown.front().find(" B / 137 B ("), std::string::npos) << shown.front();
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(shown.end() - 3, shown.end() - 1),
             (std::vector<std::string>{"\rDarabolás kész: 3 nyomtatvány.", ""}));
@@ -248,7 +249,7 @@ TEST_F(SlowRun, HandOffClearsTheConsoleAfterTheFinalCount) {
 }
 
 TEST_F(SlowRun, ErrorStopEndsTheLineAsItStands) {
-  run_.Run("b.xml", kThreeForms + "text outside a form\r\n");
+  run_.Run("b.xml", kForms + "text outside a form\r\n");
   EXPECT_EQ(run_.error, "EINOUTERROR : File not open");
   const std::vector<std::string> shown = Utf8(run_.console.lines);
   ASSERT_GE(shown.size(), 2u);

@@ -55,31 +55,32 @@ TEST_F(RealFiles, FileHeldByAnotherProgramIsRefusedAndKept) {
 
 // Writing through a link planted where a form or the list goes would
 // overwrite the file it points at, which the person never named.
-TEST_F(RealFiles, LinkWhereAFileIsWrittenIsRefusedAndWhatItPointsAtKept) {
+class LinkAtName : public RealFiles, public ::testing::WithParamInterface<LinkKind> {};
+
+TEST_P(LinkAtName, IsRefusedAndWhatItPointsAtKept) {
   const std::string target = folder_ / "other.xml";
   WriteFile(target, "kept");
-  const struct {
-    LinkKind kind;
-    const char* name;
-  } cases[] = {{LinkKind::kHard, "b0001.Xml"}, {LinkKind::kSymbolic, "b.Txt"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string name = folder_ / c.name;
-    if (!MakeLink(c.kind, target, name)) {
-      // Only a symbolic link may be beyond what the tests are allowed to make.
-      EXPECT_EQ(c.kind, LinkKind::kSymbolic);
-      continue;
-    }
-    try {
-      WriteAll(name, "form text");
-      ADD_FAILURE() << "written through a link";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.ClassAndMessage(), "EINOUTERROR : Access denied");
-      EXPECT_EQ(error.Context().cause, FailureCause::kLinkAtName);
-    }
-    EXPECT_EQ(ReadFile(target), "kept");
+  const std::string name = folder_ / "b0001.Xml";
+  if (!MakeLink(GetParam(), target, name)) {
+    // Only a symbolic link may be beyond what the tests are allowed to make.
+    ASSERT_EQ(GetParam(), LinkKind::kSymbolic);
+    GTEST_SKIP() << "the system made no symbolic link: Wine makes none, and Windows makes one "
+                    "only for a user with the right to";
   }
+  try {
+    WriteAll(name, "form text");
+    ADD_FAILURE() << "written through a link";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.ClassAndMessage(), "EINOUTERROR : Access denied");
+    EXPECT_EQ(error.Context().cause, FailureCause::kLinkAtName);
+  }
+  EXPECT_EQ(ReadFile(target), "kept");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LinkAtName, ::testing::Values(LinkKind::kHard, LinkKind::kSymbolic),
+                         [](const ::testing::TestParamInfo<LinkKind>& kind) {
+                           return kind.param == LinkKind::kHard ? "hard" : "symbolic";
+                         });
 
 TEST_F(RealFiles, OpenFileIsHeldUntilClosed) {
   const std::string name = folder_ / "forms.Xml";

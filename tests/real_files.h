@@ -43,13 +43,17 @@ class RealFiles : public ::testing::Test {
   }
 
   void WriteAll(const std::string& name, const std::string& bytes) {
-    std::unique_ptr<File> file = files_.CreateForWriting(name);
+    std::unique_ptr<File> file = Create(name);
     file->Write(bytes.data(), bytes.size());
     file->Close();
   }
 
+  std::unique_ptr<File> Create(const std::string& name) {
+    return files_.OpenFolderOf(name)->CreateForWriting(name);
+  }
+
   std::unique_ptr<File> Open(bool reading, const std::string& name) {
-    return reading ? files_.OpenForReading(name) : files_.CreateForWriting(name);
+    return reading ? files_.OpenForReading(name) : Create(name);
   }
 
   ScratchFolder folder_;

@@ -27,6 +27,8 @@ namespace {
 using testing::StoreBatch;
 using testing::ToolRun;
 
+const std::string kRootEnd = "</nyomtatvanyok>\r\n";
+
 void RegisterHost(ToolRun& run) {
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
   run.processes.existing["/prg/Pelk.Exe"] = true;
@@ -71,7 +73,7 @@ TEST(RunDriver, ListHeldByAnotherProgramStops) {
 TEST(RunDriver, EmptyStemNamesFilesFromTheExtensionAlone) {
   ToolRun run;
   RegisterHost(run);
-  run.Run(".xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+  run.Run(".xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.files.files.count("0001.Xml"), 1u);
   EXPECT_EQ(run.files.files.at(".Txt"), "0001.Xml\r\n");
@@ -93,7 +95,7 @@ TEST(RunDriver, HandsTheClosedListToTheHost) {
     openWhileHostRan = run.files.open;
     requestsCaughtWhileHostRan = run.cancelSignals.caught;
   };
-  run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
+  run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n" + kRootEnd);
   EXPECT_EQ(run.status, 7);
   EXPECT_EQ(openWhileHostRan, (std::set<std::string>{BatchName("in/all.xml"), "in/all.Txt"}));
   EXPECT_TRUE(requestsCaughtWhileHostRan);
@@ -103,16 +105,70 @@ TEST(RunDriver, HandsTheClosedListToTheHost) {
   EXPECT_EQ(run.processes.runs[0].listPath, "in/all.Txt");
   EXPECT_TRUE(run.files.open.empty());
   EXPECT_EQ(run.files.files.at("in/all0001.Xml"),
-            "<nyomtatvanyok>\r\n<nyomtatvany>\r\nunfinished\r\n");
+            "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n" + kRootEnd);
 }
 
-TEST(RunDriver, EmptyBatchStillStartsTheHost) {
+TEST(RunDriver, BatchWithoutFormsStillStartsTheHost) {
   ToolRun run;
   RegisterHost(run);
-  run.Run("e.xml", "");
+  run.Run("e.xml", "<nyomtatvanyok>\r\n<pelk>\r\n</pelk>\r\n" + kRootEnd);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.files.files.at("e.Txt"), "");
   EXPECT_EQ(run.processes.runs.size(), 1u);
+}
+
+// Only whole forms reach the host: a batch cut short stops before the host
+// starts, with what was cut written out as it stands, every file closed and
+// the list naming every form file created.
+TEST(RunDriver, CutBatchStopsBeforeTheHostKeepingWhatWasCut) {
+  const std::string whole = "<nyomtatvany>1</nyomtatvany>\r\n";
+  const struct {
+    const char* name;
+    std::string batch;
+    std::map<std::string, std::string> forms;
+  } cases[] = {
+      {"a form start inside a form",
+       whole + "<nyomtatvany>\r\n2\r\n<nyomtatvany>3</nyomtatvany>\r\n" + kRootEnd,
+       {{"b0001.Xml", "<nyomtatvany>\r\n1</nyomtatvany>\r\n" + kRootEnd},
+        {"b0002.Xml", "<nyomtatvany>\r\n2\r\n"}}},
+      {"the batch ends inside a form",
+       whole + "<nyomtatvany>\r\n2",
+       {{"b0001.Xml", "<nyomtatvany>\r\n1</nyomtatvany>\r\n" + kRootEnd},
+        {"b0002.Xml", "<nyomtatvany>\r\n2\r\n"}}},
+      {"the batch ends without its root end",
+       whole,
+       {{"b0001.Xml", "<nyomtatvany>\r\n1</nyomtatvany>\r\n" + kRootEnd}}},
+  };
+  for (const auto& c : cases) {
+    ToolRun run;
+    RegisterHost(run);
+    run.Run("b.xml", c.batch);
+    EXPECT_EQ(run.error, "EINOUTERROR : Invalid input") << c.name;
+    EXPECT_EQ(run.end->status, 217) << c.name;
+    EXPECT_TRUE(run.processes.runs.empty()) << c.name;
+    EXPECT_TRUE(run.files.open.empty()) << c.name;
+    std::map<std::string, std::string> written = run.Written();
+    std::string named;
+    for (const auto& [name, text] : c.forms) named += name + "\r\n";
+    EXPECT_EQ(written.at("b.Txt"), named) << c.name;
+    written.erase("b.Txt");
+    EXPECT_EQ(written, c.forms) << c.name;
+  }
+}
+
+// The list names the forms by path: when the path no longer leads to the
+// folder they were written in, the host would read other files.
+TEST(RunDriver, FolderMovedDuringTheSplitStopsBeforeTheHost) {
+  ToolRun run;
+  RegisterHost(run);
+  run.files.foldersMoved = true;
+  run.Run("in/b.xml", "<nyomtatvany>1</nyomtatvany>\r\n" + kRootEnd);
+  EXPECT_EQ(run.error, "EINOUTERROR : Invalid filename");
+  EXPECT_TRUE(run.processes.runs.empty());
+  EXPECT_EQ(run.hint,
+            (std::vector<std::string>{
+                "A(z) in/b.xml fájl mappáját a darabolás közben áthelyezték vagy lecserélték,",
+                "ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást."}));
 }
 
 // A request to end, whether it arrives amid the cut or just after it, stops
@@ -121,6 +177,7 @@ TEST(RunDriver, EmptyBatchStillStartsTheHost) {
 TEST(RunDriver, RequestToEndStopsTheRunBeforeTheHost) {
   std::string batch = "<nyomtatvanyok>\r\n";
   for (int form = 0; form < 50; ++form) batch += "<nyomtatvany>\r\nsome text\r\n</nyomtatvany>\r\n";
+  batch += kRootEnd;
   ToolRun whole;
   whole.files.SetReadSize(64);
   whole.Run("b.xml", batch);
@@ -165,7 +222,7 @@ TEST(RunDriver, ExitStatusTellsHowTheHandOffEnded) {
     ToolRun run;
     if (c.registered) RegisterHost(run);
     run.processes.exitCode = c.hostExitCode;
-    run.Run("b.xml", "");
+    run.Run("b.xml", kRootEnd);
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.end->ending, c.ending) << c.name;
   }
@@ -180,7 +237,7 @@ class ThrowingFiles final : public FileSystem {
     raise_();
     return nullptr;
   }
-  std::unique_ptr<File> CreateForWriting(const std::string& /*name*/) override {
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& /*name*/) override {
     raise_();
     return nullptr;
   }
@@ -262,7 +319,7 @@ TEST(RunDriver, RequestWhileWaitingForTheHostEndsTheRun) {
   RegisterHost(run);
   run.turns.othersHost = true;
   run.turns.whileWaiting = [] { throw RunInterrupted(); };
-  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
+  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd;
   run.Run("a.xml", batch);
   EXPECT_TRUE(run.interrupted);
   EXPECT_TRUE(run.processes.runs.empty());
@@ -280,10 +337,10 @@ TEST(RunDriver, RequestWhileWaitingForTheHostEndsTheRun) {
 // forms), b.xml (one), c.xml (none) and t.xml (text outside a form).
 TEST(RunDriver, SeveralBatchesInTurn) {
   const std::string form = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
-  const std::map<std::string, std::string> stored{{"a.xml", form + form},
-                                                  {"b.xml", form},
-                                                  {"c.xml", ""},
-                                                  {"t.xml", form + "szabad sz\x94veg\r\n"}};
+  const std::map<std::string, std::string> stored{{"a.xml", form + form + kRootEnd},
+                                                  {"b.xml", form + kRootEnd},
+                                                  {"c.xml", kRootEnd},
+                                                  {"t.xml", form + "szabad sz\x94veg\r\n" + kRootEnd}};
   ToolRun firstAlone;
   RegisterHost(firstAlone);
   firstAlone.Run("a.xml", stored.at("a.xml"));
@@ -482,8 +539,8 @@ TEST(RunDriver, SeveralBatchesInTurn) {
 TEST(RunDriver, TurnLineStaysWhileTheHostWorks) {
   ToolRun run;
   RegisterHost(run);
-  StoreBatch(run.files, "a.xml", "");
-  StoreBatch(run.files, "b.xml", "");
+  StoreBatch(run.files, "a.xml", kRootEnd);
+  StoreBatch(run.files, "b.xml", kRootEnd);
   std::vector<std::vector<std::string>> shownWhileHostWorked;
   run.processes.whileRunning = [&] {
     const auto clear = std::find(run.console.lines.rbegin(), run.console.lines.rend(), "<clear>");
@@ -537,7 +594,7 @@ TEST(RunDriver, TurnThatCantServeStopsTheRunBeforeAnyBatch) {
 TEST(RunDriver, SingleBatchHasNoTurnOrSummary) {
   ToolRun run;
   RegisterHost(run);
-  run.Run("a.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+  run.Run("a.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd);
   EXPECT_EQ(run.status, 0);
   for (const std::string& line : run.console.lines) {
     EXPECT_EQ(line.find("a.xml"), std::string::npos) << line;

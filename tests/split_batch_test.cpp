@@ -27,7 +27,8 @@ TEST(SplitBatch, CutsOnlyXmlNames) {
 // with the batch's size and the forms written so far.
 TEST(SplitBatch, TellsTheObserverBlockByBlock) {
   const std::string batch =
-      "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n<nyomtatvany>\r\n2\r\n";
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n<nyomtatvany>\r\n2\r\n"
+      "</nyomtatvany></nyomtatvanyok>";
   testing::SplitRun run;
   run.files.SetReadSize(20);
   run.Run("b.xml", batch);
@@ -39,9 +40,9 @@ TEST(SplitBatch, TellsTheObserverBlockByBlock) {
     forms.push_back(block.formsWritten);
     EXPECT_EQ(block.batchSize, batch.size());
   }
-  EXPECT_EQ(read, (std::vector<std::uint64_t>{20, 40, 60, 69}));
+  EXPECT_EQ(read, (std::vector<std::uint64_t>{20, 40, 60, 80, 99}));
   // Each block is read when the lines before it have been routed.
-  EXPECT_EQ(forms, (std::vector<std::uint64_t>{0, 0, 0, 1}));
+  EXPECT_EQ(forms, (std::vector<std::uint64_t>{0, 0, 0, 1, 1}));
   ASSERT_EQ(run.progress.finished.size(), 1u);
   EXPECT_EQ(run.progress.finished[0].bytesRead, batch.size());
   EXPECT_EQ(run.progress.finished[0].batchSize, batch.size());
@@ -52,8 +53,9 @@ TEST(SplitBatch, TellsTheObserverBlockByBlock) {
 // holder closes it, and the list with it where the platform keeps it held
 // past its close (as the in-memory files do, as POSIX files).
 TEST(SplitBatch, HoldsTheBatchUntilClosed) {
-  for (const std::string batch : {"<nyomtatvany>\r\n</nyomtatvany>\r\n",
-                                  "<nyomtatvany>\r\n</nyomtatvany>\r\n\x1a rest\r\n"}) {
+  for (const std::string batch :
+       {"<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n",
+        "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n\x1a rest\r\n"}) {
     testing::MemoryFileSystem files;
     testing::RecordingObserver observer;
     const std::string batchName = testing::StoreBatch(files, "b.xml", batch);

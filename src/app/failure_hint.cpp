@@ -1,5 +1,7 @@
 #include "app/failure_hint.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -11,25 +13,21 @@
 namespace formsplit {
 namespace {
 
-// A name or a piece of the batch may hold control bytes, which a console or
-// a terminal would act on instead of showing them.
-std::string Printable(std::string_view bytes) {
-  std::string shown(bytes);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
-  }
-  return shown;
-}
-
-std::string ShownName(std::string_view name) { return Printable(Cp852FromUtf8(name)); }
+// Control characters in a name or a piece of the batch are the console's to
+// show as their codes, as in every line it gets.
+std::string ShownName(std::string_view name) { return Cp852FromUtf8(name); }
 
 // The text in quotation marks, which show blanks at its ends; a text cut
 // short is followed by an ellipsis. Its bytes are shown as they stand in the
 // batch, whose encoding the tool does not know.
 std::string Quoted(const FailureContext& context) {
-  std::string quoted = '"' + Printable(context.text) + '"';
+  std::string quoted = '"' + context.text + '"';
   if (context.textCut) quoted += "...";
   return quoted;
+}
+
+std::string NumberOrNothing(const std::optional<std::uint64_t>& number) {
+  return number ? std::to_string(*number) : "";
 }
 
 using Slots = messages::hint::Values;
@@ -37,17 +35,20 @@ using Slots = messages::hint::Values;
 // What fills each named place of a hint text.
 Slots SlotsFor(const FailureContext& context) {
   return {.file = ShownName(context.fileName),
-          .line = context.batchLine ? std::to_string(*context.batchLine) : "",
+          .line = NumberOrNothing(context.batchLine),
+          .start = NumberOrNothing(context.formLine),
           .text = Quoted(context),
           .number = context.ioErrorNumber ? std::to_string(*context.ioErrorNumber) : "",
-          .key = Printable(context.registryKey),
-          .value = Printable(context.registryValue)};
+          .key = context.registryKey,
+          .value = context.registryValue};
 }
 
 // For a hint about a character of a name: {text} is that character as the
-// console shows it.
+// console shows it, and its code when the console shows it as '?'.
 Slots ForCharacter(Slots slots, const FailureContext& context) {
   slots.text = '"' + ShownName(context.text) + '"';
+  const std::string codes = CodesOfCharactersLacking(context.text);
+  if (!codes.empty()) slots.text += " (" + codes + ")";
   return slots;
 }
 
@@ -83,6 +84,7 @@ std::vector<std::string> FileFailure(const FailureContext& context, const Slots&
       return {Fill(context.fileUse == FileUse::kReading ? kNoRightToRead : kNoRightToWrite, slots)};
     case FailureCause::kNotOrdinaryFile: return {Fill(kNotOrdinaryFile, slots)};
     case FailureCause::kLinkAtName: return {Fill(kLinkAtName, slots)};
+    case FailureCause::kNameTooLong: return {Fill(kNameTooLong, slots)};
     default: break;
   }
   switch (context.ioErrorNumber.value_or(0)) {
@@ -113,6 +115,13 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
     case FailureCause::kFormAfterRootEnd:
       return {Fill(kFormAfterRootEnd, ForBatch(slots, context))};
     case FailureCause::kFormInsidePelk: return {Fill(kFormInsidePelk, ForBatch(slots, context))};
+    case FailureCause::kFormStartInsideForm:
+      return Fill(kFormStartInsideForm, ForBatch(slots, context));
+    case FailureCause::kBatchEndsInsideForm:
+      return Fill(kBatchEndsInsideForm, ForBatch(slots, context));
+    case FailureCause::kBatchEndsWithoutRootEnd:
+      return Fill(kBatchEndsWithoutRootEnd, ForBatch(slots, context));
+    case FailureCause::kFolderMoved: return Fill(kFolderMoved, slots);
     case FailureCause::kHeaderTooLong: return {Fill(kHeaderTooLong, ForBatch(slots, context))};
     case FailureCause::kNameHostCantRead:
       return Fill(kNameHostCantRead, ForCharacter(slots, context));
@@ -134,7 +143,8 @@ bool SaysWhichLine(FailureCause cause) {
     case FailureCause::kRootTagInsideForm:
     case FailureCause::kPelkTagInsideForm:
     case FailureCause::kFormAfterRootEnd:
-    case FailureCause::kFormInsidePelk: return true;
+    case FailureCause::kFormInsidePelk:
+    case FailureCause::kFormStartInsideForm: return true;
     default: return false;
   }
 }

@@ -92,15 +92,16 @@ constexpr Text kDoneShortest = "{forms} db";
 // statement, which a summary of several batches shows alone.
 namespace hint {
 
-// What fills the slots: {file}, {line} (a line number of the batch), {text},
-// {number} (the report's error number), {key} and {value} (a registry key and
-// value).
+// What fills the slots: {file}, {line} (a line number of the batch), {start}
+// (the line where a form left unfinished began), {text}, {number} (the
+// report's error number), {key} and {value} (a registry key and value).
 struct Values {
-  std::string file, line, text, number, key, value;
+  std::string file, line, start, text, number, key, value;
 };
-inline constexpr std::array<Slot<Values>, 6> kSlots{{
+inline constexpr std::array<Slot<Values>, 7> kSlots{{
     {"file", &Values::file},
     {"line", &Values::line},
+    {"start", &Values::start},
     {"text", &Values::text},
     {"number", &Values::number},
     {"key", &Values::key},
@@ -160,6 +161,35 @@ constexpr Text kFormAfterRootEnd =
     "A(z) {file} f\240jl {line}. sor\240ban a k\224teg v\202ge (</nyomtatvanyok>) ut\240n "
     "nyomtatv\240ny kezd\213dik.";
 
+// A form start while a form is open: the open one lacks its end.
+// A(z) {file} fájl {line}. sorában új nyomtatvány kezdődik, de a(z) {start}. sorban
+// kezdődött nyomtatványnak nincs vége (</nyomtatvany>).
+constexpr std::array<Text, 2> kFormStartInsideForm{
+    "A(z) {file} f\240jl {line}. sor\240ban \243j nyomtatv\240ny kezd\213dik, de a(z) "
+    "{start}. sorban",
+    "kezd\213d\224tt nyomtatv\240nynak nincs v\202ge (</nyomtatvany>).",
+};
+
+// The batch ends inside a form, as a download cut short or a file still
+// being written does.
+// A(z) {file} fájl a(z) {start}. sorban kezdődött nyomtatvány közepén ér véget:
+// csonkának látszik (megszakadt letöltés, vagy még íródik).
+constexpr std::array<Text, 2> kBatchEndsInsideForm{
+    "A(z) {file} f\240jl a(z) {start}. sorban kezd\213d\224tt nyomtatv\240ny k\224zep\202n "
+    "\202r v\202get:",
+    "csonk\240nak l\240tszik (megszakadt let\224lt\202s, vagy m\202g \241r\242dik).",
+};
+
+// The batch ends after a whole form, but without the root end tag: forms
+// may be missing after it.
+// A(z) {file} fájl végéről hiányzik a köteg vége (</nyomtatvanyok>):
+// csonkának látszik, nyomtatványok hiányozhatnak belőle.
+constexpr std::array<Text, 2> kBatchEndsWithoutRootEnd{
+    "A(z) {file} f\240jl v\202g\202r\213l hi\240nyzik a k\224teg v\202ge "
+    "(</nyomtatvanyok>):",
+    "csonk\240nak l\240tszik, nyomtatv\240nyok hi\240nyozhatnak bel\213le.",
+};
+
 // A(z) {file} fájlban az első nyomtatvány előtti szöveg túl hosszú.
 constexpr Text kHeaderTooLong =
     "A(z) {file} f\240jlban az els\213 nyomtatv\240ny el\213tti sz\224veg t\243l hossz\243.";
@@ -213,6 +243,20 @@ constexpr Text kNotOrdinaryFile =
 constexpr Text kLinkAtName =
     "A(z) {file} egy m\240sik f\240jlra mutat\242 hivatkoz\240s (link), ez\202rt a program "
     "nem \241rja fel\201l.";
+
+// A name longer than the system allows, whole or in one of its parts.
+// A(z) {file} fájl neve túl hosszú ehhez a rendszerhez.
+constexpr Text kNameTooLong = "A(z) {file} f\240jl neve t\243l hossz\243 ehhez a rendszerhez.";
+
+// The batch's folder was moved, or swapped for another, while the split ran:
+// the list would name other files.
+// A(z) {file} fájl mappáját a darabolás közben áthelyezték vagy lecserélték,
+// ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást.
+constexpr std::array<Text, 2> kFolderMoved{
+    "A(z) {file} f\240jl mapp\240j\240t a darabol\240s k\224zben \240thelyezt\202k vagy "
+    "lecser\202lt\202k,",
+    "ez\202rt a Pelk 2006 program nem indult el. Ind\241tsa \243jra a darabol\240st.",
+};
 
 // A(z) {file} fájl nem található.
 constexpr Text kFileNotFound = "A(z) {file} f\240jl nem tal\240lhat\242.";

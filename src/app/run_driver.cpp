@@ -111,8 +111,9 @@ BatchEnd SplitAndHandOff(const std::string& argument, const std::string& heading
   if (!HasXmlExtension(argument)) return SayNotXml(services.console);
   Split split = SplitWithProgress(argument, services, timing);
   // A request that arrived after the last block still keeps the host from
-  // starting.
+  // starting, and so does a list that no longer leads to the forms.
   StopIfRequested(services.cancelSignals);
+  split.result.folder.CheckStillAtItsPath();
   StopWhenHostEnds observer(services.console);
   const HostRun run = LaunchHost(split.result.listPath, heading, services.console,
                                  services.registry, services.processes, services.turns, observer);

@@ -1,5 +1,8 @@
 // The console the tool talks to a person on. Its messages are code page 852
-// text and reach the console even when standard output is redirected.
+// text and reach the console even when standard output is redirected. Every
+// line it is given shows its control characters as their codes
+// (ControlsAsCodes in platform/cp852.h), so that no name or text of a batch
+// in it can act on the console.
 #pragma once
 
 #include <cstddef>

@@ -24,12 +24,12 @@ class Terminal final : public Console {
   // A message that can't be shown is no reason to stop the run.
   void WriteLine(std::string_view cp852Text) override {
     // The terminal's own line discipline turns LF into its line end.
-    WriteAll(descriptor_, Utf8FromCp852(cp852Text) + "\n");
+    WriteAll(descriptor_, Utf8FromCp852(ControlsAsCodes(cp852Text)) + "\n");
   }
 
   void RewriteLine(std::string_view cp852Text) override {
     // Back to the line's start, erase to its end, then the text.
-    WriteAll(descriptor_, "\r\x1b[K" + Utf8FromCp852(cp852Text));
+    WriteAll(descriptor_, "\r\x1b[K" + Utf8FromCp852(ControlsAsCodes(cp852Text)));
   }
 
   void Clear() override {

@@ -34,7 +34,7 @@ class ScreenBuffer final : public Console {
   // wraps and scrolls as the console does. A message that can't be shown is
   // no reason to stop the run.
   void WriteLine(std::string_view cp852Text) override {
-    const std::wstring line = WideFromCp852(cp852Text) + L"\r\n";
+    const std::wstring line = WideFromCp852(ControlsAsCodes(cp852Text)) + L"\r\n";
     DWORD written = 0;
     WriteConsoleW(handle_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   }
@@ -46,7 +46,7 @@ class ScreenBuffer final : public Console {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(handle_, &info)) return;
     SetConsoleCursorPosition(handle_, {0, info.dwCursorPosition.Y});
-    const std::wstring text = WideFromCp852(cp852Text);
+    const std::wstring text = WideFromCp852(ControlsAsCodes(cp852Text));
     DWORD written = 0;
     WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     if (!GetConsoleScreenBufferInfo(handle_, &info)) return;

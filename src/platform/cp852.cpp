@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 
 namespace formsplit {
@@ -86,6 +87,36 @@ std::string Cp852FromUtf8(std::string_view utf8Text) {
     at += length > 0 ? length : 1;
   }
   return out;
+}
+
+std::string CharacterCode(char32_t c) {
+  std::array<char, 16> code{};
+  const int length = std::snprintf(code.data(), code.size(), "<U+%04X>", static_cast<unsigned>(c));
+  return std::string(code.data(), static_cast<std::size_t>(length));
+}
+
+std::string ControlsAsCodes(std::string_view cp852Text) {
+  std::string shown;
+  shown.reserve(cp852Text.size());
+  for (const char byte : cp852Text) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c < 0x20 || c == 0x7F) {
+      shown += CharacterCode(c);
+    } else {
+      shown += byte;
+    }
+  }
+  return shown;
+}
+
+std::string CodesOfCharactersLacking(std::string_view utf8Text) {
+  std::string codes;
+  for (std::size_t at = 0; at < utf8Text.size();) {
+    const auto [c, length] = DecodeUtf8(utf8Text, at);
+    if (length > 0 && Cp852FromUnicode(c) == '?' && c != U'?') codes += CharacterCode(c);
+    at += length > 0 ? length : 1;
+  }
+  return codes;
 }
 
 std::string Utf8FromCp852(std::string_view cp852Text) {

@@ -20,4 +20,18 @@ char Cp852FromUnicode(char32_t c);
 // are held in UTF-8 on every platform, so this is how the console shows one.
 std::string Cp852FromUtf8(std::string_view utf8Text);
 
+// How the console names a character it can't, or must not, show: "<U+001B>",
+// "<U+1F600>".
+std::string CharacterCode(char32_t c);
+
+// Code page 852 text as a console line shows it: each control character
+// (0x00 to 0x1F and 0x7F) as its code, so that text from a name or a batch
+// can't move the cursor, ring, or act on the terminal as an escape sequence.
+// Text without one comes back as it was.
+std::string ControlsAsCodes(std::string_view cp852Text);
+
+// The codes of the characters of UTF-8 text that code page 852 lacks, each
+// as CharacterCode gives it, one after the other; empty when it lacks none.
+std::string CodesOfCharactersLacking(std::string_view utf8Text);
+
 }  // namespace formsplit

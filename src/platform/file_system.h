@@ -40,15 +40,33 @@ class File {
   virtual std::unique_ptr<FileHold> HoldPastClose() = 0;
 };
 
+// A folder held from the moment it was opened: the files created through it
+// go into that folder, whatever its path, or the path of a folder above it,
+// leads to meanwhile.
+class Folder {
+ public:
+  virtual ~Folder() = default;
+
+  // `name` names a file of this folder as the name it was opened by does
+  // (FileSystem::OpenFolderOf): the folder's path and the file's own name.
+  // The file is created, or emptied if it exists; it is opened for writing
+  // only. A file that another program holds is left as it was.
+  virtual std::unique_ptr<File> CreateForWriting(const std::string& name) = 0;
+  // Whether the folder's path still leads to this folder, so that a program
+  // given the names of its files by path finds these files.
+  virtual bool StillAtItsPath() = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
   // The file must exist; it is opened for reading only.
   virtual std::unique_ptr<File> OpenForReading(const std::string& name) = 0;
-  // The file is created, or emptied if it exists; it is opened for writing
-  // only. A file that another program holds is left as it was.
-  virtual std::unique_ptr<File> CreateForWriting(const std::string& name) = 0;
+  // The folder that holds, or is to hold, the file `name`. A folder that is
+  // missing or can't be opened raises the failure that creating `name` in it
+  // raises, here or when that file is created.
+  virtual std::unique_ptr<Folder> OpenFolderOf(const std::string& name) = 0;
 };
 
 // Whether the platform's file names compare without regard to case, so that

@@ -1,12 +1,16 @@
 // Files on POSIX. Exclusive use is an advisory lock (flock) taken right after
 // opening, so that a file held by another program is refused without being
-// touched; an existing file is emptied only once the lock is ours.
+// touched; an existing file is emptied only once the lock is ours. Files are
+// written relative to their folder's descriptor (openat), so that a folder
+// moved, or swapped for a link, while the files are written changes nothing
+// about where they go.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -110,8 +114,8 @@ UniqueDescriptor OpenForReadingOrRaise(const std::string& name) {
 // named: a symbolic link (not followed, so it fails with ELOOP), or a file
 // with another name besides this one. The opened file itself is looked at,
 // so nothing can be put in its place between the look and the write.
-UniqueDescriptor OpenOwnFileOrRaise(const std::string& name) {
-  RegularFileOpening opening = OpenRegularFile(AT_FDCWD, name.c_str(), O_WRONLY | O_NOFOLLOW);
+UniqueDescriptor OpenOwnFileOrRaise(int folder, const char* ownName, const std::string& name) {
+  RegularFileOpening opening = OpenRegularFile(folder, ownName, O_WRONLY | O_NOFOLLOW);
   if (opening.otherThanRegular) {
     throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNotOrdinaryFile);
   }
@@ -122,6 +126,53 @@ UniqueDescriptor OpenOwnFileOrRaise(const std::string& name) {
   return std::move(opening.file);
 }
 
+// The part of a path before its last slash, and the part after it.
+std::string FolderPart(const std::string& name) {
+  const std::string::size_type slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+const char* OwnNamePart(const std::string& name) {
+  const std::string::size_type slash = name.rfind('/');
+  return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+bool SameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+class PosixFolder final : public Folder {
+ public:
+  PosixFolder(UniqueDescriptor descriptor, std::string path)
+      : descriptor_(std::move(descriptor)), path_(std::move(path)) {}
+
+  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
+    const char* ownName = OwnNamePart(name);
+    // A new file needs no emptying and is always a regular file of one
+    // name (O_EXCL follows no link), so the common case costs no extra call.
+    UniqueDescriptor fresh(
+        ::openat(descriptor_.get(), ownName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fresh) return Lock(std::move(fresh), name);
+    if (errno != EEXIST) RaiseFor(errno, name);
+    std::unique_ptr<PosixFile> file =
+        Lock(OpenOwnFileOrRaise(descriptor_.get(), ownName, name), name);
+    if (::ftruncate(file->Descriptor(), 0) != 0) RaiseFor(errno, name);
+    return file;
+  }
+
+  bool StillAtItsPath() override {
+    struct stat atPath {};
+    struct stat held {};
+    return ::stat(path_.c_str(), &atPath) == 0 && ::fstat(descriptor_.get(), &held) == 0 &&
+           SameFile(atPath, held);
+  }
+
+ private:
+  UniqueDescriptor descriptor_;
+  std::string path_;
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForReading(const std::string& name) override {
@@ -130,15 +181,13 @@ class PosixFileSystem final : public FileSystem {
     return Lock(std::move(batch), name, mayWait);
   }
 
-  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
-    // A new file needs no emptying and is always a regular file of one
-    // name (O_EXCL follows no link), so the common case costs no extra call.
-    UniqueDescriptor fresh(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fresh) return Lock(std::move(fresh), name);
-    if (errno != EEXIST) RaiseFor(errno, name);
-    std::unique_ptr<PosixFile> file = Lock(OpenOwnFileOrRaise(name), name);
-    if (::ftruncate(file->Descriptor(), 0) != 0) RaiseFor(errno, name);
-    return file;
+  // A missing folder fails as creating `name` in it would: "Invalid
+  // filename", as FileFailure tells it from a missing file.
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& name) override {
+    std::string path = FolderPart(name);
+    UniqueDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) RaiseFor(errno, name);
+    return std::make_unique<PosixFolder>(std::move(folder), std::move(path));
   }
 };
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/overwrite.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/long_path_calls.h"
 #include "report/io_error.h"
@@ -99,21 +100,98 @@ std::pair<UniqueHandle, bool> OpenOrRaise(std::string name, DWORD access, DWORD 
   return {std::move(file), existed};
 }
 
-// An existing file is refused before it is emptied when text written there
-// would reach a file the person never named: a symbolic link, a junction or
-// another reparse point (opened as itself, not followed), or a file with
-// another name besides this one.
-void RefuseToEmpty(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(file, &info)) RaiseLastError();
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1) {
-    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kLinkAtName);
+[[noreturn]] void RaiseLinkAtName() {
+  throw io_error::Failure(io_error::kAccessDenied, FailureCause::kLinkAtName);
+}
+
+// What the handle opened on an existing file tells of it, asked only in the
+// two classes that are answered from the open file itself: asking for more
+// (GetFileInformationByHandle) has Wine work out the file's name, which made
+// a run over an earlier run's forms several times slower.
+struct ExistingFile {
+  DWORD attributes = 0;
+  DWORD reparseTag = 0;
+  DWORD names = 0;
+};
+
+ExistingFile LookAt(HANDLE file) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  FILE_STANDARD_INFO standard{};
+  if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) ||
+      !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)) {
+    RaiseLastError();
   }
-  // CREATE_ALWAYS refuses a hidden or system file, and so the tool always has.
-  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+  return {tag.FileAttributes, tag.ReparseTag, standard.NumberOfLinks};
+}
+
+// CREATE_ALWAYS refuses a hidden or system file, and so the tool always has.
+void RefuseHiddenOrSystem(DWORD attributes) {
+  if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
     throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission);
   }
 }
+
+// Only for the rare file behind a filter, so its cost does not count.
+BY_HANDLE_FILE_INFORMATION IdentityOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) RaiseLastError();
+  return info;
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORMATION& other) {
+  return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+constexpr DWORD kWriteAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+
+// A handle that opened the reparse point itself would write past the filter
+// that owns its tag, so the file is opened again through the filter. Share
+// mode 0 allows no second handle while the first is open, and the name may
+// lead to another file once it is closed: only the same file, still of one
+// name, is taken.
+UniqueHandle ReopenThroughItsFilter(UniqueHandle file, const std::string& name) {
+  const BY_HANDLE_FILE_INFORMATION looked = IdentityOf(file.get());
+  file.reset();
+  UniqueHandle again = OpenOrRaise(name, kWriteAccess, OPEN_EXISTING).first;
+  const BY_HANDLE_FILE_INFORMATION reopened = IdentityOf(again.get());
+  if (!SameFile(looked, reopened) || reopened.nNumberOfLinks > 1) RaiseLinkAtName();
+  return again;
+}
+
+// An existing file is looked at through the handle opened on the name
+// itself, a reparse point not followed, and emptied only once it is known to
+// be a file of this name alone, so nothing can be put in its place between
+// the look and the write (see HowToOverwrite).
+UniqueHandle OpenToWriteOver(UniqueHandle file, const std::string& name) {
+  const ExistingFile existing = LookAt(file.get());
+  const bool reparsePoint = (existing.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const Overwrite overwrite = HowToOverwrite(reparsePoint, existing.reparseTag, existing.names);
+  if (overwrite == Overwrite::kRefused) RaiseLinkAtName();
+  RefuseHiddenOrSystem(existing.attributes);
+  if (overwrite == Overwrite::kThroughItsFilter)
+    return ReopenThroughItsFilter(std::move(file), name);
+  return file;
+}
+
+// The files are created by path. The split holds the batch, a file of this
+// folder, open until the host has ended, and Windows moves no folder while a
+// file in it or in a folder below it is open: the path leads to this folder
+// all along.
+class Win32Folder final : public Folder {
+ public:
+  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
+    auto [file, existed] =
+        OpenOrRaise(name, kWriteAccess, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (existed) {
+      file = OpenToWriteOver(std::move(file), name);
+      if (!SetEndOfFile(file.get())) RaiseLastError();
+    }
+    return std::make_unique<Win32File>(std::move(file));
+  }
+
+  bool StillAtItsPath() override { return true; }
+};
 
 class Win32FileSystem final : public FileSystem {
  public:
@@ -121,17 +199,9 @@ class Win32FileSystem final : public FileSystem {
     return std::make_unique<Win32File>(OpenOrRaise(name, GENERIC_READ, OPEN_EXISTING).first);
   }
 
-  // An existing file is looked at through the handle opened, and emptied
-  // only once it is known to be a file of this name alone, so nothing can
-  // be put in its place between the look and the write.
-  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
-    auto [file, existed] = OpenOrRaise(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, OPEN_ALWAYS,
-                                       FILE_FLAG_OPEN_REPARSE_POINT);
-    if (existed) {
-      RefuseToEmpty(file.get());
-      if (!SetEndOfFile(file.get())) RaiseLastError();
-    }
-    return std::make_unique<Win32File>(std::move(file));
+  // A missing folder fails when the first file is created in it.
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& /*name*/) override {
+    return std::make_unique<Win32Folder>();
   }
 };
 

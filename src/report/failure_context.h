@@ -19,6 +19,8 @@ enum class FailureCause {
   kNoPermission,             // the platform refused the access itself
   kNotOrdinaryFile,          // the name is a pipe or a device, not a file on a disk
   kLinkAtName,               // the name to be written is a link to a file of other names
+  kNameTooLong,              // the name, or a part of it, is longer than the system allows
+  kFolderMoved,              // the folder written in no longer lies at its path
   kTextOutsideForm,          // text after the header lines with no form open
   kLongTextOutsideForm,      // the same, too long to wait for a form start on its line
   kFormEndOutsideForm,       // a form end tag with no form open
@@ -26,6 +28,9 @@ enum class FailureCause {
   kPelkTagInsideForm,        // a pelk start or end tag while a form is open
   kFormAfterRootEnd,         // a form start tag after the root end tag
   kFormInsidePelk,           // a form start tag inside the pelk block
+  kFormStartInsideForm,      // a form start tag while a form is open
+  kBatchEndsInsideForm,      // the batch ends while a form is open
+  kBatchEndsWithoutRootEnd,  // the batch ends without its root end tag
   kHeaderTooLong,            // the text before the first form passed its limit
   kNameHostCantRead,         // the host can't be given a name: its code page lacks a character
   kRegistryValueNotAString,  // missing, or of another type
@@ -46,6 +51,7 @@ struct FailureContext {
   FileUse fileUse = FileUse::kUnknown;
   std::string batchName;                   // the batch, when a line of it was being routed
   std::optional<std::uint64_t> batchLine;  // that line's number, from 1
+  std::optional<std::uint64_t> formLine;   // where the form left unfinished began
   std::string text;                        // the start of the text in question
   bool textCut = false;                    // the text went on past what is kept
   std::string registryKey;                 // the key, from its root

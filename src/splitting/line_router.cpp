@@ -31,10 +31,20 @@ bool IsBlank(std::string_view piece) {
   Raise(io_error::Failure(io_error::kInvalidInput, cause), piece);
 }
 
+// Of a tag other than a form's end inside a form.
+FailureCause TagInsideFormCause(TagElement element) {
+  switch (element) {
+    case TagElement::kRoot: return FailureCause::kRootTagInsideForm;
+    case TagElement::kPelk: return FailureCause::kPelkTagInsideForm;
+    case TagElement::kForm: return FailureCause::kFormStartInsideForm;
+  }
+  return FailureCause::kUnknown;
+}
+
 }  // namespace
 
-LineRouter::LineRouter(FileSystem& files, LineWriter& list, FileNames names, std::size_t pieceHold)
-    : files_(files), list_(list), names_(std::move(names)), pieceHold_(pieceHold) {}
+LineRouter::LineRouter(Folder& folder, LineWriter& list, FileNames names, std::size_t pieceHold)
+    : folder_(folder), list_(list), names_(std::move(names)), pieceHold_(pieceHold) {}
 
 void LineRouter::RouteWholeLine(std::string_view line) {
   // Most lines hold no tag: they take the short way.
@@ -144,17 +154,17 @@ void LineRouter::EndPiece(std::string_view piece) {
 void LineRouter::RouteTag(const TagMatch& tag, std::string_view head) {
   const std::string_view text = head.substr(0, tag.position);
   const bool textInForm = std::exchange(sentTo_, Destination::kNone) == Destination::kForm;
-  if (tag.element != TagElement::kForm && form_) {
-    // The root's and the pelk block's tags stand outside the forms; one
-    // inside a form would drop its text. The text before the tag stays in
-    // the form.
+  if (form_ && (tag.element != TagElement::kForm || tag.kind == TagKind::kStart)) {
+    // Inside a form only its end tag may stand: the root's and the pelk
+    // block's tags would drop its text, and a form start shows that its end
+    // is missing. The text before the tag stays in the form, which is
+    // written out as it stands; no host is to take it for a whole form.
     if (textInForm || !text.empty()) form_->WriteLine(text);
-    RaiseMisplacedTag(tag.element == TagElement::kRoot ? FailureCause::kRootTagInsideForm
-                                                       : FailureCause::kPelkTagInsideForm,
-                      head.substr(tag.position));
+    RaiseTagInsideForm(tag, head.substr(tag.position));
   }
+  if (tag.element == TagElement::kRoot) rootEnded_ = tag.kind == TagKind::kEnd;
   if (tag.element == TagElement::kForm) {
-    RouteFormTag(tag, head, textInForm);
+    RouteFormTag(tag, head);
   } else if (tag.kind == TagKind::kStart && tag.element == TagElement::kRoot && collectingHeader_) {
     AddHeaderLine(head);
   } else {
@@ -165,7 +175,13 @@ void LineRouter::RouteTag(const TagMatch& tag, std::string_view head) {
   }
 }
 
-void LineRouter::RouteFormTag(const TagMatch& tag, std::string_view head, bool textInForm) {
+void LineRouter::RaiseTagInsideForm(const TagMatch& tag, std::string_view piece) const {
+  RunError error = io_error::Failure(io_error::kInvalidInput, TagInsideFormCause(tag.element));
+  error.Context().formLine = formLine_;
+  Raise(std::move(error), piece);
+}
+
+void LineRouter::RouteFormTag(const TagMatch& tag, std::string_view head) {
   collectingHeader_ = false;
   if (tag.kind == TagKind::kEnd) {
     CloseForm(head);
@@ -177,11 +193,6 @@ void LineRouter::RouteFormTag(const TagMatch& tag, std::string_view head, bool t
     RaiseMisplacedTag(
         skipping_ == Skip::kPelk ? FailureCause::kFormInsidePelk : FailureCause::kFormAfterRootEnd,
         head);
-  }
-  if (textInForm) {
-    // Text already in the open form stays there and ends its line there.
-    form_->WriteLine(head.substr(0, tag.position));
-    head.remove_prefix(tag.position);
   }
   OpenForm(head);
 }
@@ -222,9 +233,9 @@ void LineRouter::PassLine(std::string_view line) {
 }
 
 void LineRouter::OpenForm(std::string_view piece) {
-  CloseFormFile();
   const std::string name = names_.Form(++formCounter_);
-  form_.emplace(files_.CreateForWriting(name));
+  form_.emplace(folder_.CreateForWriting(name));
+  formLine_ = line_;
   if (names_.HostReadsAsWritten()) {
     list_.WriteLine(name);
   } else {
@@ -247,6 +258,19 @@ void LineRouter::CloseFormFile() {
   form_.reset();
 }
 
-void LineRouter::Finish() { CloseFormFile(); }
+void LineRouter::Finish() {
+  if (form_) {
+    // Written out as it stands, so that no byte of it is lost and no lock
+    // stays on it.
+    CloseFormFile();
+    RunError error = io_error::Failure(io_error::kInvalidInput, FailureCause::kBatchEndsInsideForm);
+    error.Context().formLine = formLine_;
+    throw error;
+  }
+  // Every form is whole, but the forms after them may be missing.
+  if (!rootEnded_) {
+    throw io_error::Failure(io_error::kInvalidInput, FailureCause::kBatchEndsWithoutRootEnd);
+  }
+}
 
 }  // namespace formsplit

@@ -28,10 +28,14 @@ constexpr std::size_t kHeaderLimit = std::size_t{32} * 1024 * 1024;
 // that form: it stops the run as text outside a form.
 constexpr std::size_t kPieceHold = kBlockSize;
 
-// Form files are named as FileNames::Form says, numbered from 1; each is also
-// named, as one line, in the list file. Every form file gets the header (every
-// line before the first form or pelk tag), the form's own lines, and a closing
-// "</nyomtatvanyok>".
+// Form files are named as FileNames::Form says, numbered from 1, and created
+// in the folder given; each is also named, as one line, in the list file.
+// Every form file gets the header (every line before the first form or pelk
+// tag), the form's own lines, and a closing "</nyomtatvanyok>". Only whole
+// forms are ended so: a form cut short, by a form start inside it or by the
+// end of the batch, is written out as it stands and stops the run, and so
+// does a batch that ends without its root end tag, which forms may be missing
+// from.
 //
 // A line that holds several tags is cut at them, and each piece goes on as a
 // line of its own. A line may arrive in parts: a piece is held until its tag
@@ -45,8 +49,7 @@ constexpr std::size_t kPieceHold = kBlockSize;
 // lines were cut into parts.
 class LineRouter {
  public:
-  LineRouter(FileSystem& files, LineWriter& list, FileNames names,
-             std::size_t pieceHold = kPieceHold);
+  LineRouter(Folder& folder, LineWriter& list, FileNames names, std::size_t pieceHold = kPieceHold);
 
   // Routes the next part of a line of the batch.
   void ProcessLinePart(const LinePart& part) {
@@ -56,11 +59,17 @@ class LineRouter {
     } else {
       ProcessHeldPart(part);
     }
+    if (part.endsLine) ++line_;
   }
 
-  // At the end of the batch: a form still open is closed as it stands, so
-  // that no byte of it is lost and no lock stays on it.
+  // At the end of the batch: a form still open is closed as it stands, and
+  // raises, as a batch that did not end with its root end tag does (see
+  // above).
   void Finish();
+
+  // The number of the line being routed, or of the next one, counted from 1
+  // over every line routed, as an editor numbers them.
+  std::uint64_t LineNumber() const { return line_; }
 
   // The form files written and closed so far.
   std::uint64_t FormsWritten() const { return form_ ? formCounter_ - 1 : formCounter_; }
@@ -87,8 +96,8 @@ class LineRouter {
   // `head` is the piece's text still held, the tag, and for a root start tag
   // what runs to its '>'.
   void RouteTag(const TagMatch& tag, std::string_view head);
-  // `textInForm`: the piece's text before the tag went to the open form.
-  void RouteFormTag(const TagMatch& tag, std::string_view head, bool textInForm);
+  [[noreturn]] void RaiseTagInsideForm(const TagMatch& tag, std::string_view piece) const;
+  void RouteFormTag(const TagMatch& tag, std::string_view head);
   // What a root or pelk tag outside a form changes.
   void RouteBatchTag(const TagMatch& tag);
   void AddHeaderLine(std::string_view line);
@@ -98,14 +107,17 @@ class LineRouter {
   void CloseFormFile();
   void CheckHeaderSize(std::size_t more) const;
 
-  FileSystem& files_;
+  Folder& folder_;
   LineWriter& list_;
   const FileNames names_;
   const std::size_t pieceHold_;
 
   bool collectingHeader_ = true;
   Skip skipping_ = Skip::kNone;
-  std::string header_;  // the header lines, each with its line end
+  bool rootEnded_ = false;  // the last root tag was its end tag
+  std::uint64_t line_ = 1;
+  std::uint64_t formLine_ = 0;  // where the open form began
+  std::string header_;          // the header lines, each with its line end
   std::uint64_t formCounter_ = 0;
   std::optional<LineWriter> form_;
   std::string held_;             // the current line's text not yet routed

@@ -48,17 +48,33 @@ std::unique_ptr<File> Named(std::unique_ptr<File> file, const std::string& name,
   return std::make_unique<NamedFile>(std::move(file), name, use);
 }
 
+class NamedFolder final : public Folder {
+ public:
+  explicit NamedFolder(std::unique_ptr<Folder> folder) : folder_(std::move(folder)) {}
+
+  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
+    return NamingFailures(name, FileUse::kWriting, [&] {
+      return Named(folder_->CreateForWriting(name), name, FileUse::kWriting);
+    });
+  }
+  bool StillAtItsPath() override { return folder_->StillAtItsPath(); }
+
+ private:
+  std::unique_ptr<Folder> folder_;
+};
+
 }  // namespace
 
-std::unique_ptr<File> NamedFiles::OpenForReading(const std::string& name) {
-  return NamingFailures(name, FileUse::kReading, [&] {
-    return Named(files_.OpenForReading(name), name, FileUse::kReading);
+std::unique_ptr<File> NamedFiles::OpenForReading(const std::string& name,
+                                                 const std::string& shownName) {
+  return NamingFailures(shownName, FileUse::kReading, [&] {
+    return Named(files_.OpenForReading(name), shownName, FileUse::kReading);
   });
 }
 
-std::unique_ptr<File> NamedFiles::CreateForWriting(const std::string& name) {
+std::unique_ptr<Folder> NamedFiles::OpenFolderOf(const std::string& name) {
   return NamingFailures(name, FileUse::kWriting, [&] {
-    return Named(files_.CreateForWriting(name), name, FileUse::kWriting);
+    return std::unique_ptr<Folder>(std::make_unique<NamedFolder>(files_.OpenFolderOf(name)));
   });
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "report/io_error.h"
 #include "report/run_error.h"
 #include "splitting/file_names.h"
 #include "splitting/line_reader.h"
@@ -15,15 +16,24 @@
 namespace formsplit {
 namespace {
 
-// Routes one part of a line; a failure on the way names the line, counted
-// from 1 over every line the reader delivered, as an editor numbers them.
-void RoutePart(LineRouter& router, const LinePart& part, const std::string& batchName,
-               std::uint64_t lineNumber) {
+// Routes one part of a line; a failure on the way names the batch and the
+// line.
+void RoutePart(LineRouter& router, const LinePart& part, const std::string& batchName) {
   try {
     router.ProcessLinePart(part);
   } catch (RunError& error) {
     error.Context().batchName = batchName;
-    error.Context().batchLine = lineNumber;
+    error.Context().batchLine = router.LineNumber();
+    throw;
+  }
+}
+
+// At the batch's end a failure names the batch, but no line of it.
+void FinishRouting(LineRouter& router, const std::string& batchName) {
+  try {
+    router.Finish();
+  } catch (RunError& error) {
+    error.Context().batchName = batchName;
     throw;
   }
 }
@@ -62,18 +72,16 @@ class ProgressReport {
 // stops the routing, their owners write out and close them as it unwinds.
 // The batch file is left to the caller.
 void RouteBatch(LineReader& batch, const std::string& batchName, LineWriter& list,
-                const FileNames& names, FileSystem& files, ProgressReport& report) {
-  LineRouter router(files, list, names);
+                const FileNames& names, Folder& folder, ProgressReport& report) {
+  LineRouter router(folder, list, names);
   LinePart part;
-  std::uint64_t lineNumber = 1;
   for (;;) {
     const bool gotPart = batch.ReadLinePart(part);
     report.AfterRead(batch, router);
     if (!gotPart) break;
-    RoutePart(router, part, batchName, lineNumber);
-    if (part.endsLine) ++lineNumber;
+    RoutePart(router, part, batchName);
   }
-  router.Finish();
+  FinishRouting(router, batchName);
   list.Close();
   report.Finished(batch, router);
 }
@@ -91,19 +99,27 @@ FileNames NamesTheHostCanRead(const std::string& argument) {
 
 }  // namespace
 
+void WrittenFolder::CheckStillAtItsPath() const {
+  if (folder_->StillAtItsPath()) return;
+  RunError error = io_error::Failure(io_error::kInvalidFilename, FailureCause::kFolderMoved);
+  error.Context().fileName = batchName_;
+  throw error;
+}
+
 SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
   NamedFiles named(files);
-  const std::string batchName = BatchName(argument);
-  std::unique_ptr<File> file = named.OpenForReading(batchName);
+  std::unique_ptr<File> file = named.OpenForReading(BatchName(argument), argument);
   // A batch that is not there says so before its names are looked at.
   const FileNames names = NamesTheHostCanRead(argument);
   ProgressReport report(observer, file->Size());
   LineReader batch(std::move(file));
-  std::unique_ptr<File> listFile = named.CreateForWriting(names.List());
+  std::unique_ptr<Folder> folder = named.OpenFolderOf(names.List());
+  std::unique_ptr<File> listFile = folder->CreateForWriting(names.List());
   std::unique_ptr<FileHold> listHeld = listFile->HoldPastClose();
   LineWriter list(std::move(listFile));
-  RouteBatch(batch, batchName, list, names, named, report);
-  return {names.HostList(), HeldBatch(batch.ReleaseFile(), std::move(listHeld))};
+  RouteBatch(batch, argument, list, names, *folder, report);
+  return {names.HostList(), HeldBatch(batch.ReleaseFile(), std::move(listHeld)),
+          WrittenFolder(std::move(folder), argument)};
 }
 
 }  // namespace formsplit

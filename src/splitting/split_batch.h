@@ -56,22 +56,44 @@ class HeldBatch {
   std::unique_ptr<FileHold> list_;
 };
 
+// The folder the split wrote its files in, still open.
+class WrittenFolder {
+ public:
+  // `batchName`: the batch as the person gave it, for the failure's hint.
+  WrittenFolder(std::unique_ptr<Folder> folder, std::string batchName)
+      : folder_(std::move(folder)), batchName_(std::move(batchName)) {}
+
+  // The list names the files by path. Raises a RunError ("Invalid filename")
+  // when the path no longer leads to the folder they were written in, as
+  // when that folder, or one above it, was moved or swapped for a link while
+  // the split ran: a host given the list would read other files, or none.
+  void CheckStillAtItsPath() const;
+
+ private:
+  std::unique_ptr<Folder> folder_;
+  std::string batchName_;
+};
+
 // What a split leaves behind: the list to hand over, named as the host reads
-// it (FileNames::HostList), and the batch, still held, so that no second run
+// it (FileNames::HostList), the batch, still held, so that no second run
 // can split it again over the files of this one while a host works on them;
 // nor, natively, another batch of the same stem ("b.xml" and "b.XML"),
-// whose list would be this one.
+// whose list would be this one; and the folder written in.
 struct SplitResult {
   std::string listPath;
   HeldBatch batch;
+  WrittenFolder folder;
 };
 
 // Splits the batch that `argument` names (it has the ".xml" extension) into
 // form files and a list file that names them in order, named as FileNames
-// says. A failed file operation raises a RunError, and so do names the host
-// can't be given, before anything is written; what was split by then is on
-// disk, and a failure while a line was being routed names that line of the
-// batch. `observer` hears how far the split has come.
+// says and all created in the folder that held the batch when the split
+// began. A failed file operation raises a RunError, and so do names the host
+// can't be given, before anything is written, and a batch that holds a form
+// cut short or lacks its end (see LineRouter); what was split by then is on
+// disk, the list naming every form file created, and a failure while a line
+// was being routed names that line of the batch. Failures name the batch as
+// the person gave it. `observer` hears how far the split has come.
 SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer);
 
 }  // namespace formsplit

@@ -221,19 +221,19 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
        "",
        Obstacle::kNone,
        "EINOUTERROR : File not found",
-       {" " + BatchName("missing") + " ", "nem található"}},
+       {" missing.xml ", "nem található"}},
       {"missing batch with a Hungarian name",
        "számlák.xml",
        "",
        Obstacle::kNone,
        "EINOUTERROR : File not found",
-       {" " + BatchName("számlák") + " ", "nem található"}},
+       {" számlák.xml ", "nem található"}},
       {"missing folder",
        "no-such-folder/b.xml",
        "",
        Obstacle::kNone,
        "EINOUTERROR : Invalid filename",
-       {" no-such-folder/" + BatchName("b") + " ", "mappája nem található"}},
+       {" no-such-folder/b.xml ", "mappája nem található"}},
       // Line ends of all three kinds, and empty lines, each count once.
       {"text outside any form",
        "b.xml",
@@ -241,14 +241,13 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
            "\r\n<nyomtatvany>\r\n",
        Obstacle::kNone,
        "EINOUTERROR : File not open",
-       {" " + BatchName("b") + " ", " 9. ", "\"" + longText.substr(0, 60) + "\"...",
-        "nyomtatványon kívüli szöveg"}},
+       {" b.xml ", " 9. ", "\"" + longText.substr(0, 60) + "\"...", "nyomtatványon kívüli szöveg"}},
       {"form end with no form open",
        "b.xml",
        "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvany>\r\n",
        Obstacle::kNone,
        "EINOUTERROR : File not open",
-       {" " + BatchName("b") + " ", " 3. ", "</nyomtatvany>", "nincs nyitott nyomtatvány"}},
+       {" b.xml ", " 3. ", "</nyomtatvany>", "nincs nyitott nyomtatvány"}},
       {"SetupPath not a string",
        "b.xml",
        kWorkedExample,
@@ -288,12 +287,12 @@ TEST_P(EndToEnd, FileHeldByAnotherProgramIsAccessDeniedAndKept) {
     std::optional<std::string> list;  // at the stop; nothing when none was made
     std::vector<std::string> facts;   // what the hint must say
   } cases[] = {
-      {"b.xml", std::nullopt, {" " + BatchName("b") + " ", "másik program használja"}},
+      {"b.xml", std::nullopt, {" b.xml ", "másik program használja"}},
       {"b.Txt", std::nullopt, {" b.Txt ", "másik program használja", "Pelk 2006"}},
       // The second form starts on line 9.
       {"b0002.Xml",
        "b0001.Xml\r\n",
-       {" b0002.Xml ", "másik program használja", "Pelk 2006", " " + BatchName("b") + " ", " 9. "}},
+       {" b0002.Xml ", "másik program használja", "Pelk 2006", " b.xml ", " 9. "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.held);
@@ -352,7 +351,7 @@ TEST_P(EndToEnd, FullDiskIsDiskFullAndKeepsWhatFitted) {
   ASSERT_TRUE(made > 0 && made < 10) << made;
   for (const std::string& fact :
        {std::string("Nincs elég hely a lemezen"), " " + formName(made) + " ",
-        " " + BatchName("b") + " ", " " + std::to_string(1 + 3 * made) + ". "}) {
+        std::string(" b.xml "), " " + std::to_string(1 + 3 * made) + ". "}) {
     EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n" << run.console;
   }
   std::string list;
@@ -587,10 +586,8 @@ std::string HostRecordOfRequest(int request) {
 // stops before it changes any file under that host.
 TEST_P(EndingEndToEnd, SecondRunOnABatchWhoseHostWorks) {
   const ToolOutcome run = SecondRunWhileTheHostWorks("all.xml");
-  ExpectEndsConsistently(run, {217,
-                               "EINOUTERROR : Access denied",
-                               {" " + BatchName("all") + " ", "másik program használja"},
-                               2});
+  ExpectEndsConsistently(
+      run, {217, "EINOUTERROR : Access denied", {" all.xml ", "másik program használja"}, 2});
 }
 
 TEST_P(EndingEndToEnd, ReportToAPipeNoOneReads) {
@@ -681,8 +678,15 @@ TEST_P(RequestToEndEndToEnd, WhileTheFirstOfThreeHostsWorks) {
   WriteFile(folder_ / "all.xml", kWorkedExample);
   batch_ = kWorkedExample;
   for (const char* other : {"b.xml", "c.xml"}) WriteFile(folder_ / other, kWorkedExample);
+  // Once the host has written its record: a request typed sooner would end
+  // it before it could.
+  std::thread hostWaits([&] {
+    WaitUntil([&] { return ReadFile(host_.recordFile).ends_with("waiting\n"); });
+    WriteFile(folder_ / "host waits", "");
+  });
   const ToolOutcome run = runner_->Run({"all.xml", "b.xml", "c.xml"}, folder_.Path(), Output::kFile,
-                                       host_, Request().When(host_.recordFile));
+                                       host_, Request().When(folder_ / "host waits"));
+  hostWaits.join();
   ExpectEndsConsistently(
       run, {Request().status,
             "",
@@ -836,7 +840,7 @@ class WindowsEndingEndToEnd : public EndingEndToEnd {};
 TEST_P(WindowsEndingEndToEnd, BatchNamedLikeADevice) {
   const ToolOutcome run = RunOn(kWorkedExample, "nul.xml");
   ExpectEndsConsistently(
-      run, {217, "EINOUTERROR : Access denied", {" nul.Xml ", "nem közönséges fájl"}, 0});
+      run, {217, "EINOUTERROR : Access denied", {" nul.xml ", "nem közönséges fájl"}, 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowsEndingEndToEnd, ::testing::Values("windows"),
@@ -900,7 +904,7 @@ TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
     const std::string hostFolder = folder_ / ("host " + name);
     std::filesystem::create_directory(hostFolder);
     runner_->SetSetupPath(runner_->InstallTestHost(hostFolder));
-    WriteFile(folder_ / (name + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+    WriteFile(folder_ / (name + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
     const ToolOutcome run = Run({Path(name + ".xml")});
     EXPECT_EQ(run.status, 0) << name << run.report;
     EXPECT_EQ(HostRecord(),
@@ -909,25 +913,30 @@ TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
   }
 }
 
-TEST_P(EndToEnd, EmptyBatchStillStartsTheHost) {
+TEST_P(EndToEnd, BatchWithoutFormsStillStartsTheHost) {
   InstallHost();
-  WriteFile(folder_ / "e.xml", "");
+  WriteFile(folder_ / "e.xml", "<nyomtatvanyok>\r\n</nyomtatvanyok>\r\n");
   const ToolOutcome run = Run({"e.xml"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadFile(folder_ / "e.Txt"), "");
   EXPECT_EQ(HostRecord(), "arg -i@e.Txt\n");
 }
 
-// A form left open by the batch is closed as it stands before the host
-// starts, so the host can take it.
-TEST_P(EndToEnd, UnfinishedFormsAreReleasedBeforeTheHostStarts) {
+// Only whole forms reach the host: a form whose end is missing is written out
+// as it stands, the run stops there and the host is not started.
+TEST_P(EndToEnd, UnfinishedFormStopsTheRunBeforeTheHost) {
   InstallHost();
   WriteFile(folder_ / "u.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n<nyomtatvany>\r\nb\r\n");
   const ToolOutcome run = Run({"u.xml"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(HostRecord(), "arg -i@u.Txt\nfree u0001.Xml\nfree u0002.Xml\n");
+  EXPECT_EQ(run.status, 217);
+  EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
+  EXPECT_EQ(WithoutTrailingBlanks(run.console),
+            "A(z) u.xml fájl 4. sorában új nyomtatvány kezdődik, de a(z) 2. sorban\n"
+            "kezdődött nyomtatványnak nincs vége (</nyomtatvany>).\n");
+  EXPECT_FALSE(FileExists(host_.recordFile));
+  EXPECT_EQ(ReadFile(folder_ / "u.Txt"), "u0001.Xml\r\n");
   EXPECT_EQ(ReadFile(folder_ / "u0001.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n");
-  EXPECT_EQ(ReadFile(folder_ / "u0002.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\nb\r\n");
+  EXPECT_FALSE(FileExists(folder_ / "u0002.Xml"));
 }
 
 // The console says why, in one line; standard output and the status stay
@@ -978,7 +987,7 @@ TEST_P(EndToEnd, LongPathsAreHandledWhole) {
   const std::string folder = std::string(200, 'f') + "/" + std::string(150, 'g');
   const std::string stem = folder + "/" + std::string(100, 'h');
   std::filesystem::create_directories(folder_ / folder);
-  WriteFile(folder_ / (stem + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+  WriteFile(folder_ / (stem + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
   for (const std::string& given : {stem, Path(stem)}) {
     const ToolOutcome run = Run({given + ".xml"});
     EXPECT_EQ(run.status, 0) << run.report;
@@ -1086,6 +1095,21 @@ TEST_P(NativeEndToEnd, BatchFromAPipeShowsTheCountAlone) {
   EXPECT_EQ(ReadFile(folder_ / "p.Txt"), "p0001.Xml\r\np0002.Xml\r\n");
 }
 
+// A name may hold control characters, which a terminal would act on: every
+// line the console gets shows them as their codes.
+TEST_P(NativeEndToEnd, ControlCharactersInNamesShowAsTheirCodes) {
+  const std::string name = "t\x1b]0;title\x07\x1b[31m.xml";
+  const std::string shown = "t<U+001B>]0;title<U+0007><U+001B>[31m.xml";
+  const ToolOutcome run = Run({name, "missing.xml"});
+  EXPECT_EQ(run.terminalBytes.find('\x1b'), std::string::npos) << run.terminalBytes;
+  EXPECT_EQ(run.terminalBytes.find('\x07'), std::string::npos) << run.terminalBytes;
+  for (const std::string& line : {"1/2: " + shown, "A(z) " + shown + " fájl nem található."}) {
+    EXPECT_NE(run.console.find(line + "\n"), std::string::npos) << line << "\n" << run.console;
+  }
+  const std::string summary = "\n" + shown + ": hiba miatt leállt. A(z) " + shown;
+  EXPECT_NE(run.console.find(summary), std::string::npos) << run.console;
+}
+
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), PlatformName);
 
 // What only the Windows build has: a command line that the tool splits
@@ -1094,7 +1118,7 @@ INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), Pl
 class WindowsEndToEnd : public EndToEnd {};
 
 TEST_P(WindowsEndToEnd, ArgumentsAsTheWindowsCommandLineHasThem) {
-  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
+  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
   std::filesystem::create_directory(folder_ / "in");
   const struct {
     std::vector<std::string> arguments;
@@ -1112,7 +1136,7 @@ TEST_P(WindowsEndToEnd, ArgumentsAsTheWindowsCommandLineHasThem) {
     const ToolOutcome run = Run(c.arguments);
     EXPECT_EQ(run.status, 2) << c.list << run.report;
     EXPECT_EQ(ReadFile(folder_ / (c.list + ".Txt")), c.list + "0001.Xml\r\n") << c.list;
-    EXPECT_EQ(ReadFile(folder_ / (c.list + "0001.Xml")), batch + "</nyomtatvanyok>\r\n") << c.list;
+    EXPECT_EQ(ReadFile(folder_ / (c.list + "0001.Xml")), batch) << c.list;
   }
 }
 
@@ -1123,7 +1147,7 @@ TEST_P(WindowsEndToEnd, HostCommandLineAndStatus) {
   runner_->SetSetupPath(setupPath);
   host_.commandLineFile = folder_ / "host-command-line";
   host_.status = 261;
-  WriteFile(folder_ / "my forms.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n");
+  WriteFile(folder_ / "my forms.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
 
   const ToolOutcome run = Run({Path("my forms.xml")});
 
@@ -1184,7 +1208,7 @@ std::map<std::string, std::string> HungarianLocale(const std::string& folder) {
 // and never goes on with a look-alike such as "koteg.xml".
 TEST_P(WindowsEndToEnd, TheBatchNamedIsTheBatchCut) {
   const std::string o = "ő";
-  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
+  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
   const std::string lookAlike = "<nyomtatvany>\r\nkoteg\r\n</nyomtatvany>\r\n";
   const std::string setupPath = runner_->InstallTestHost(folder_.Path());
   runner_->SetSetupPath(setupPath);
@@ -1259,7 +1283,7 @@ TEST_P(WindowsEndToEnd, TheBatchNamedIsTheBatchCut) {
       }
     }
     if (c.outcome != Outcome::kStopped) {
-      EXPECT_EQ(ReadFile(folder / (c.stem + "0001.Xml")), batch + "</nyomtatvanyok>\r\n");
+      EXPECT_EQ(ReadFile(folder / (c.stem + "0001.Xml")), batch);
     }
   }
 }

@@ -72,14 +72,15 @@ TEST_F(PosixFiles, NamesCompareWithCase) {
 // it is free.
 TEST_F(PosixFiles, FileHeldPastItsClose) {
   const std::string name = folder_ / "forms.Txt";
-  std::unique_ptr<File> file = files_.CreateForWriting(name);
+  const std::unique_ptr<Folder> folder = files_.OpenFolderOf(name);
+  std::unique_ptr<File> file = folder->CreateForWriting(name);
   std::unique_ptr<FileHold> hold = file->HoldPastClose();
   ASSERT_TRUE(hold);
   file->Write("a0001.Xml\r\n", 11);
   file->Close();
   EXPECT_EQ(ReadFile(name), "a0001.Xml\r\n");
   EXPECT_FALSE(testing::TakeAsAnotherProgram(name));
-  EXPECT_EQ(FailureOf([&] { files_.CreateForWriting(name); }), "EINOUTERROR : Access denied");
+  EXPECT_EQ(FailureOf([&] { folder->CreateForWriting(name); }), "EINOUTERROR : Access denied");
   EXPECT_EQ(ReadFile(name), "a0001.Xml\r\n");
   hold.reset();
   EXPECT_TRUE(testing::TakeAsAnotherProgram(name));
@@ -103,7 +104,8 @@ TEST_F(PosixFiles, SystemErrorsBecomeIoErrorNumbers) {
       // A pipe that exists is refused at once, not waited on for a reader.
       {false, folder_ / "pipe.Txt", "EINOUTERROR : Access denied"},
       {false, "/dev/null", "EINOUTERROR : Access denied"},
-      {true, folder_ / std::string(300, 'n'), "EXCEPTION : Unknown Run-Time error : 036"},
+      {true, folder_ / std::string(300, 'n'), "EINOUTERROR : Invalid filename"},
+      {false, folder_ / std::string(300, 'n'), "EINOUTERROR : Invalid filename"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FailureOf([&] { Open(c.reading, c.name); }), c.failure)
@@ -124,6 +126,7 @@ TEST_F(PosixFiles, EveryErrorCodeHasItsFailure) {
       {ENOENT, inFolder, "EINOUTERROR : File not found", FailureCause::kUnknown},
       {ENOENT, inMissingFolder, "EINOUTERROR : Invalid filename", FailureCause::kUnknown},
       {ENOTDIR, inFolder, "EINOUTERROR : Invalid filename", FailureCause::kUnknown},
+      {ENAMETOOLONG, inFolder, "EINOUTERROR : Invalid filename", FailureCause::kNameTooLong},
       {EACCES, inFolder, "EINOUTERROR : Access denied", FailureCause::kNoPermission},
       {EPERM, inFolder, "EINOUTERROR : Access denied", FailureCause::kNoPermission},
       {EROFS, inFolder, "EINOUTERROR : Access denied", FailureCause::kNoPermission},

@@ -66,6 +66,24 @@ class MemoryFile final : public File {
   std::shared_ptr<OpenName> open_;
 };
 
+class MemoryFolder final : public Folder {
+ public:
+  explicit MemoryFolder(MemoryFileSystem& system) : system_(system) {}
+
+  std::unique_ptr<File> CreateForWriting(const std::string& name) override {
+    return system_.CreateForWriting(name);
+  }
+  bool StillAtItsPath() override { return !system_.foldersMoved; }
+
+ private:
+  MemoryFileSystem& system_;
+};
+
+std::unique_ptr<Folder> MemoryFileSystem::OpenFolderOf(const std::string& name) {
+  Before(FileOperation::kOpenFolder, name);
+  return std::make_unique<MemoryFolder>(*this);
+}
+
 std::unique_ptr<File> MemoryFileSystem::OpenForReading(const std::string& name) {
   Before(FileOperation::kOpen, name);
   if (files.count(name) == 0) throw io_error::Failure(io_error::kFileNotFound);

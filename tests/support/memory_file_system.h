@@ -14,12 +14,19 @@
 
 namespace formsplit::testing {
 
-enum class FileOperation { kOpen, kCreate, kRead, kWrite, kClose };
+enum class FileOperation { kOpen, kOpenFolder, kCreate, kRead, kWrite, kClose };
 
+// Folders are only the names' beginnings: every folder opened creates its
+// files as CreateForWriting does.
 class MemoryFileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForReading(const std::string& name) override;
-  std::unique_ptr<File> CreateForWriting(const std::string& name) override;
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& name) override;
+  std::unique_ptr<File> CreateForWriting(const std::string& name);
+
+  // Every folder opened says its path leads elsewhere now, as when it was
+  // moved while the files were written.
+  bool foldersMoved = false;
 
   // Reads hand out at most this many bytes, so tests can cut input anywhere.
   void SetReadSize(std::size_t bytes) { readSize_ = bytes; }

@@ -1,6 +1,6 @@
 #include "support/routed_batch.h"
 
-#include <cstdint>
+#include <memory>
 
 #include "report/run_error.h"
 #include "splitting/line_reader.h"
@@ -16,20 +16,17 @@ RoutedBatch RouteBatch(const std::string& batch, std::size_t blockSize, std::siz
   files.files["b.xml"] = batch;
   RoutedBatch routed;
   {
-    LineWriter list(files.CreateForWriting("b.Txt"));
+    const std::unique_ptr<Folder> folder = files.OpenFolderOf("b.Txt");
+    LineWriter list(folder->CreateForWriting("b.Txt"));
     LineReader reader(files.OpenForReading("b.xml"), blockSize);
-    LineRouter router(files, list, FileNames("b.xml"), pieceHold);
+    LineRouter router(*folder, list, FileNames("b.xml"), pieceHold);
     LinePart part;
-    std::uint64_t line = 1;
     try {
-      while (reader.ReadLinePart(part)) {
-        router.ProcessLinePart(part);
-        if (part.endsLine) ++line;
-      }
+      while (reader.ReadLinePart(part)) router.ProcessLinePart(part);
       router.Finish();
       list.Close();
     } catch (const RunError& error) {
-      routed.error = error.ClassAndMessage() + ", line " + std::to_string(line);
+      routed.error = error.ClassAndMessage() + ", line " + std::to_string(router.LineNumber());
     }
     reader.ReleaseFile()->Close();
   }

@@ -118,6 +118,23 @@ TEST_F(Win32Console, LineGoesAtTheCursorInTheCurrentAttributeAsCodePage852) {
   EXPECT_TRUE((Info().dwCursorPosition == COORD{0, 201}));
 }
 
+// A control character in a name would move the cursor, ring, or, where the
+// console takes escape sequences, recolour it: it shows as its code instead,
+// in a rewritten line as in a written one.
+TEST_F(Win32Console, ControlCharactersShowAsTheirCodes) {
+  constexpr SHORT kRow = 150;
+  SetConsoleCursorPosition(buffer_, {0, kRow});
+  const std::unique_ptr<Console> console = Open();
+
+  console->RewriteLine("a\x1b[2Jb\x07");
+  console->WriteLine("");
+  console->WriteLine("c\rd\te");
+
+  EXPECT_EQ(Text({0, kRow}, 21), L"a<U+001B>[2Jb<U+0007>");
+  EXPECT_EQ(Text({0, kRow + 1}, 19), L"c<U+000D>d<U+0009>e");
+  EXPECT_TRUE((Info().dwCursorPosition == COORD{0, kRow + 2}));
+}
+
 TEST_F(Win32Console, ClearBlanksEveryRowAndHomesTheCursor) {
   Put({0, 0}, L"top", kWhiteOnRed);
   Put({0, 300}, L"out of sight", kWhiteOnRed);

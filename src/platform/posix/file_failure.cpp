@@ -27,6 +27,8 @@ RunError FileFailure(int error, const std::string& name) {
       return io_error::Failure(ParentFolderExists(name) ? io_error::kFileNotFound
                                                         : io_error::kInvalidFilename);
     case ENOTDIR: return io_error::Failure(io_error::kInvalidFilename);
+    case ENAMETOOLONG:
+      return io_error::Failure(io_error::kInvalidFilename, FailureCause::kNameTooLong);
     // All five are "Access denied"; the cause keeps apart what a person must
     // do about each.
     case EACCES:
