@@ -337,10 +337,11 @@ TEST(RunDriver, RequestWhileWaitingForTheHostEndsTheRun) {
 // forms), b.xml (one), c.xml (none) and t.xml (text outside a form).
 TEST(RunDriver, SeveralBatchesInTurn) {
   const std::string form = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
-  const std::map<std::string, std::string> stored{{"a.xml", form + form + kRootEnd},
-                                                  {"b.xml", form + kRootEnd},
-                                                  {"c.xml", kRootEnd},
-                                                  {"t.xml", form + "szabad sz\x94veg\r\n" + kRootEnd}};
+  const std::map<std::string, std::string> stored{
+      {"a.xml", form + form + kRootEnd},
+      {"b.xml", form + kRootEnd},
+      {"c.xml", kRootEnd},
+      {"t.xml", form + "szabad sz\x94veg\r\n" + kRootEnd}};
   ToolRun firstAlone;
   RegisterHost(firstAlone);
   firstAlone.Run("a.xml", stored.at("a.xml"));
@@ -357,7 +358,7 @@ TEST(RunDriver, SeveralBatchesInTurn) {
     std::optional<int> status;                            // nothing: interrupted
     Ending ending;
     std::vector<std::string> summary;  // each batch's rows, joined by LF
-    int requestWhileHost = -1;  // the host run, counted from 0, that a request comes during
+    int requestWhileHost = -1;         // the host run, counted from 0, that a request comes during
   } cases[] = {
       {"all succeed",
        {"a.xml", "b.xml"},
@@ -401,9 +402,8 @@ TEST(RunDriver, SeveralBatchesInTurn) {
        -1,
        217,
        Ending::kErrorStop,
-       {"missing.xml: hiba miatt leállt. A(z) " + BatchName("missing.xml") + " fájl nem található.",
-        "t.xml: hiba miatt leállt. A(z) " + BatchName("t.xml") +
-            " fájl 3. sorában nyomtatványon kívüli\n  szöveg áll.",
+       {"missing.xml: hiba miatt leállt. A(z) missing.xml fájl nem található.",
+        "t.xml: hiba miatt leállt. A(z) t.xml fájl 3. sorában nyomtatványon kívüli\n  szöveg áll.",
         "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 4."}},
       {"the host would not start",
        {"a.xml", "b.xml"},
@@ -442,7 +442,7 @@ TEST(RunDriver, SeveralBatchesInTurn) {
        0,
        std::nullopt,
        Ending::kInterrupted,
-       {"missing.xml: hiba miatt leállt. A(z) " + BatchName("missing.xml") + " fájl nem található.",
+       {"missing.xml: hiba miatt leállt. A(z) missing.xml fájl nem található.",
         "b.xml: nem került sorra, változatlan."}},
       {"a request to end amid the second",
        {"a.xml", "b.xml", "c.xml"},
