@@ -107,7 +107,7 @@ class FakeHostProcesses final : public HostProcesses {
   std::optional<std::uint32_t> exitCode = 0;
   StartFailure startFailure{193, "Bad EXE format"};  // when exitCode is nothing
   std::function<void()> whileRunning;                // called as the host runs
-  HostWaitObserver* running = nullptr;  // the run's observer, while a host runs
+  HostWaitObserver* running = nullptr;               // the run's observer, while a host runs
   struct Run {
     std::string executable;
     std::string listPath;
