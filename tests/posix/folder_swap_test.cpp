@@ -80,12 +80,18 @@ TEST(FolderSwap, FormsGoWhereTheSplitBeganAndTheHostIsNotGivenTheList) {
   split.batch.Close();
 }
 
+class Unwatched final : public SplitObserver {
+ public:
+  void BlockRead(const SplitProgress& /*progress*/) override {}
+  void Finished(const SplitProgress& /*progress*/) override {}
+};
+
 // Without a swap the path leads where the files are.
 TEST(FolderSwap, UnmovedFolderPassesTheCheck) {
   const testing::ScratchFolder scratch;
   WriteFile(scratch / "b.xml", "<nyomtatvanyok>\r\n</nyomtatvanyok>\r\n");
-  SwapAtTheSecondBlock noSwap(scratch.Path(), "", "");
-  SplitResult split = SplitBatch(scratch / "b.xml", RealFileSystem(), noSwap);
+  Unwatched unwatched;
+  SplitResult split = SplitBatch(scratch / "b.xml", RealFileSystem(), unwatched);
   EXPECT_NO_THROW(split.folder.CheckStillAtItsPath());
   split.batch.Close();
 }
