@@ -102,7 +102,7 @@ TEST(FailureHint, MisplacedTagsAndCutFormsNameTheirLines) {
        {"A(z) b.Xml fájl 2. sorában a köteg vége (</nyomtatvanyok>) után nyomtatvány kezdődik."}},
       {"a form start inside a form",
        "<nyomtatvanyok>\r\n\r\n<nyomtatvany>\r\n1\r\n\r\nx<nyomtatvany>\r\n",
-       {"A(z) b.Xml fájl 6. sorában új nyomtatvány kezdődik, de a(z) 3. sorban",
+       {"A(z) b.Xml fájl 6. sorában új nyomtatvány kezdődik, de a(z) 3. sorban "
         "kezdődött nyomtatványnak nincs vége (</nyomtatvany>)."}},
       {"the batch ends inside a form",
        "<nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n\r\n<nyomtatvany>\r\n2",

@@ -116,7 +116,7 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
       return {Fill(kFormAfterRootEnd, ForBatch(slots, context))};
     case FailureCause::kFormInsidePelk: return {Fill(kFormInsidePelk, ForBatch(slots, context))};
     case FailureCause::kFormStartInsideForm:
-      return Fill(kFormStartInsideForm, ForBatch(slots, context));
+      return {Fill(kFormStartInsideForm, ForBatch(slots, context))};
     case FailureCause::kBatchEndsInsideForm:
       return Fill(kBatchEndsInsideForm, ForBatch(slots, context));
     case FailureCause::kBatchEndsWithoutRootEnd:

@@ -162,13 +162,11 @@ constexpr Text kFormAfterRootEnd =
     "nyomtatv\240ny kezd\213dik.";
 
 // A form start while a form is open: the open one lacks its end.
-// A(z) {file} fájl {line}. sorában új nyomtatvány kezdődik, de a(z) {start}. sorban
-// kezdődött nyomtatványnak nincs vége (</nyomtatvany>).
-constexpr std::array<Text, 2> kFormStartInsideForm{
+// A(z) {file} fájl {line}. sorában új nyomtatvány kezdődik, de a(z) {start}. sorban kezdődött
+// nyomtatványnak nincs vége (</nyomtatvany>).
+constexpr Text kFormStartInsideForm =
     "A(z) {file} f\240jl {line}. sor\240ban \243j nyomtatv\240ny kezd\213dik, de a(z) "
-    "{start}. sorban",
-    "kezd\213d\224tt nyomtatv\240nynak nincs v\202ge (</nyomtatvany>).",
-};
+    "{start}. sorban kezd\213d\224tt nyomtatv\240nynak nincs v\202ge (</nyomtatvany>).";
 
 // The batch ends inside a form, as a download cut short or a file still
 // being written does.

@@ -931,8 +931,8 @@ TEST_P(EndToEnd, UnfinishedFormStopsTheRunBeforeTheHost) {
   EXPECT_EQ(run.status, 217);
   EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
   EXPECT_EQ(WithoutTrailingBlanks(run.console),
-            "A(z) u.xml fájl 4. sorában új nyomtatvány kezdődik, de a(z) 2. sorban\n"
-            "kezdődött nyomtatványnak nincs vége (</nyomtatvany>).\n");
+            AsShown("A(z) u.xml fájl 4. sorában új nyomtatvány kezdődik, de a(z) 2. sorban "
+                    "kezdődött nyomtatványnak nincs vége (</nyomtatvany>).\n"));
   EXPECT_FALSE(FileExists(host_.recordFile));
   EXPECT_EQ(ReadFile(folder_ / "u.Txt"), "u0001.Xml\r\n");
   EXPECT_EQ(ReadFile(folder_ / "u0001.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n");
