@@ -2,24 +2,35 @@
 // any input the run must end normally or with "File not open" or "Invalid
 // input", and what it wrote must be form files of the promised shape, named in
 // order by the list, whose text is the batch's own text, unchanged and in the
-// batch's order; a run that ends normally wrote only whole forms. And lines that reach the router
-// in small parts, with a small hold, must give what the same hold gives with whole lines.
+// batch's order; a run that ends normally wrote only whole forms. How the run
+// ends, and how many forms it began, must be what a plain walk over the
+// batch's whole lines by the batch's structure table gives. And lines that
+// reach the router in small parts, with a small hold, must give what the same
+// hold gives with whole lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "splitting/batch_structure.h"
 #include "splitting/file_names.h"
 #include "splitting/line_router.h"
+#include "splitting/tag_search.h"
 #include "support/routed_batch.h"
 #include "support/split_run.h"
 
 namespace {
+
+using formsplit::BatchPart;
+using formsplit::FailureCause;
+using formsplit::TagStep;
+using formsplit::TextRule;
 
 using formsplit::testing::RouteBatch;
 using formsplit::testing::RoutedBatch;
@@ -105,6 +116,76 @@ bool InBatchOrder(std::string_view batch, const Lines& pieces) {
   return true;
 }
 
+// How a run ends, as far as the structure decides it: why it stops, and how
+// many forms it began.
+struct Ending {
+  std::optional<FailureCause> cause;
+  std::size_t formsBegun = 0;
+  bool operator==(const Ending&) const = default;
+};
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The batch's lines as the line reader gives them: CR LF, CR and LF each end
+// one.
+std::vector<std::string_view> WholeLines(std::string_view batch) {
+  std::vector<std::string_view> lines;
+  while (!batch.empty()) {
+    const std::size_t end = batch.find_first_of("\r\n");
+    lines.push_back(batch.substr(0, end));
+    if (end == std::string_view::npos) break;
+    const std::size_t next = batch.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+    batch.remove_prefix(next);
+  }
+  return lines;
+}
+
+// The text outside any form that stops the run: any but blanks; before a form
+// start only what the router can't hold for it, the whole holds at its start.
+bool TextStops(BatchPart part, std::string_view text, bool beforeFormStart) {
+  if (formsplit::RulesOf(part).text != TextRule::kStopUnlessBlank) return false;
+  if (beforeFormStart) text = text.substr(0, text.size() - text.size() % formsplit::kPieceHold);
+  return !IsBlank(text);
+}
+
+// Walks the batch line by line through the structure table, with none of the
+// router's streaming.
+Ending WalkByTheTable(std::string_view batch) {
+  BatchPart part = BatchPart::kBeforeRoot;
+  Ending ending;
+  for (std::string_view rest : WholeLines(ReadPart(batch))) {
+    while (!rest.empty()) {
+      const std::optional<formsplit::TagMatch> tag = formsplit::FindFirstTag(rest, true);
+      if (!tag) {
+        if (TextStops(part, rest, false)) ending.cause = FailureCause::kTextOutsideForm;
+        if (ending.cause) return ending;
+        break;
+      }
+      const formsplit::TagRule& rule = formsplit::RuleOf(part, tag->kind, tag->element);
+      const std::string_view text = rest.substr(0, tag->position);
+      if (TextStops(part, text, rule.step == TagStep::kOpenForm)) {
+        ending.cause = FailureCause::kTextOutsideForm;
+        return ending;
+      }
+      if (rule.step == TagStep::kStop) {
+        ending.cause = rule.cause;
+        return ending;
+      }
+      if (rule.step == TagStep::kOpenForm) ++ending.formsBegun;
+      std::size_t headEnd = tag->position + tag->length;
+      // A root start that makes a header line takes in what runs to its '>'.
+      const std::size_t close = rest.find('>', headEnd);
+      if (rule.step == TagStep::kHeaderLine && close != std::string_view::npos) headEnd = close + 1;
+      part = rule.next;
+      rest.remove_prefix(headEnd);
+    }
+  }
+  ending.cause = formsplit::RulesOf(part).atBatchEnd;
+  return ending;
+}
+
 void CheckRun(std::string_view batch, const SplitRun& run) {
   Require(run.listPath == "b.Txt" || run.error == "EINOUTERROR : File not open" ||
               run.error == "EINOUTERROR : Invalid input",
@@ -146,6 +227,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SplitRun whole;
   whole.Run("b.xml", batch);
   CheckRun(batch, whole);
+  // Text outside a form is one fault, whether or not it was too long to hold.
+  std::optional<FailureCause> cause = whole.cause;
+  if (cause == FailureCause::kLongTextOutsideForm) cause = FailureCause::kTextOutsideForm;
+  const std::size_t formsNamed = WrittenLines(whole.Written().at("b.Txt"), "the list").size();
+  Require((Ending{cause, formsNamed} == WalkByTheTable(batch)),
+          "the run ends otherwise than the structure table says");
   // The same bytes handed out a few at a time must be split the same way.
   SplitRun piecemeal;
   piecemeal.files.SetReadSize(1 + size % 7);

@@ -53,12 +53,12 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
        {"A(z) in/b.xml fájl 7. sorában nyomtatványon kívüli szöveg áll:", "\"  szabad szöveg\""}},
       {"text after a form end on its line",
        "b.Xml",
-       {"<nyomtatvany>\r\n", "</nyomtatvany> x\r\n"},
-       {"A(z) b.Xml fájl 2. sorában nyomtatványon kívüli szöveg áll:", "\" x\""}},
+       {"<nyomtatvanyok>\r\n", "<nyomtatvany>\r\n", "</nyomtatvany> x\r\n"},
+       {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:", "\" x\""}},
       {"a long text is cut at sixty characters",
        "b.Xml",
-       {"<pelk>\r\n", "</pelk>\r\n", std::string(60, 'a') + "b\r\n"},
-       {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:",
+       {"<nyomtatvanyok>\r\n", "<pelk>\r\n", "</pelk>\r\n", std::string(60, 'a') + "b\r\n"},
+       {"A(z) b.Xml fájl 4. sorában nyomtatványon kívüli szöveg áll:",
         "\"" + std::string(60, 'a') + "\"..."}},
       {"text before a form start past what is held of it",
        "b.Xml",
@@ -68,8 +68,9 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
         "Egy sorban a nyomtatvány kezdete (<nyomtatvany>) előtt legfeljebb 64 KiB szöveg állhat."}},
       {"a second form end",
        "b.Xml",
-       {"<nyomtatvany>\r\n", "</nyomtatvany>\r\n", "\r\n", "</nyomtatvany>\r\n"},
-       {"A(z) b.Xml fájl 4. sorában nyomtatvány vége (</nyomtatvany>) áll, de nincs nyitott "
+       {"<nyomtatvanyok>\r\n", "<nyomtatvany>\r\n", "</nyomtatvany>\r\n", "\r\n",
+        "</nyomtatvany>\r\n"},
+       {"A(z) b.Xml fájl 5. sorában nyomtatvány vége (</nyomtatvany>) áll, de nincs nyitott "
         "nyomtatvány, amelyet lezárna."}},
   };
   for (const auto& c : cases) {
@@ -88,18 +89,31 @@ TEST(FailureHint, MisplacedTagsAndCutFormsNameTheirLines) {
     Lines hint;
   } cases[] = {
       {"a root tag inside a form",
-       "<nyomtatvany>\r\nx</nyomtatvanyok>\r\n",
-       {"A(z) b.Xml fájl 2. sorában nyomtatványon belül a köteg címkéje (nyomtatvanyok) áll:",
-        "\"</nyomtatvanyok\""}},
+       "<nyomtatvanyok>\r\n<nyomtatvany>\r\nx</nyomtatvanyok>\r\n",
+       {"A(z) b.Xml fájl 3. sorában nyomtatványon belül a köteg címkéje (nyomtatvanyok) áll:",
+        "\"</nyomtatvanyok>\""}},
       {"a pelk tag inside a form",
-       "<nyomtatvany>\r\n\r\nx<pelk>y\r\n",
-       {"A(z) b.Xml fájl 3. sorában nyomtatványon belül a pelk blokk címkéje áll:", "\"<pelk>\""}},
+       "<nyomtatvanyok>\r\n<nyomtatvany>\r\n\r\nx<pelk>y\r\n",
+       {"A(z) b.Xml fájl 4. sorában nyomtatványon belül a pelk blokk címkéje áll:", "\"<pelk>\""}},
       {"a form inside the pelk block",
-       "<pelk>\r\n<nyomtatvany>\r\n",
+       "<nyomtatvanyok><pelk>\r\n<nyomtatvany>\r\n",
        {"A(z) b.Xml fájl 2. sorában a pelk blokkon belül nyomtatvány kezdődik."}},
-      {"a form after the root end",
-       "</nyomtatvanyok>\r\n<nyomtatvany>\r\n",
-       {"A(z) b.Xml fájl 2. sorában a köteg vége (</nyomtatvanyok>) után nyomtatvány kezdődik."}},
+      {"a form before the root start",
+       "<?xml version='1.0'?>\r\n<nyomtatvany>\r\n",
+       {"A(z) b.Xml fájl 2. sorában a(z) \"<nyomtatvany>\" címke a köteg kezdete "
+        "(<nyomtatvanyok>) előtt áll."}},
+      {"a second root start, as of two batches glued together",
+       "<nyomtatvanyok a='1'>\r\n<nyomtatvany>1</nyomtatvany>\r\n<nyomtatvanyok a='2'>\r\n",
+       {"A(z) b.Xml fájl 3. sorában második köteg kezdődik (<nyomtatvanyok>), pedig egy "
+        "fájlban csak egy köteg állhat."}},
+      {"a tag after the root end",
+       "<nyomtatvanyok>\r\n</nyomtatvanyok>\r\n<pelk>\r\n",
+       {"A(z) b.Xml fájl 3. sorában a köteg vége (</nyomtatvanyok>) után a(z) \"<pelk>\" "
+        "címke áll."}},
+      {"the root end inside the pelk block",
+       "<nyomtatvanyok>\r\n<pelk>\r\n</nyomtatvanyok>\r\n",
+       {"A(z) b.Xml fájl 3. sorában a köteg vége (</nyomtatvanyok>) áll, de a pelk blokknak "
+        "nincs vége (</pelk>)."}},
       {"a form start inside a form",
        "<nyomtatvanyok>\r\n\r\n<nyomtatvany>\r\n1\r\n\r\nx<nyomtatvany>\r\n",
        {"A(z) b.Xml fájl 6. sorában új nyomtatvány kezdődik, de a(z) 3. sorban "
@@ -279,7 +293,7 @@ TEST(FailureHint, NameTheHostCantBeGivenSaysWhichCharacter) {
 TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
   ToolRun run;
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = std::nullopt;
-  run.Run("b.Xml", "</nyomtatvanyok>");
+  run.Run("b.Xml", "<nyomtatvanyok></nyomtatvanyok>");
   EXPECT_EQ(run.error, "EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\"");
   EXPECT_EQ(run.hint,
             Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték hiányzik, vagy nem szöveg a "

@@ -85,8 +85,8 @@ const RouteCase kRouteCases[] = {
       kRootEnd},
      {{"h1", "h2", "h3", "h4", "h5", "<nyomtatvanyok>", "h7", "<nyomtatvany>", "</nyomtatvany>",
        kRootEnd}}},
-    // Tag-free lines after the root end are dropped; a form there, or a root
-    // tag inside a form, would lose the form's text and stops the run.
+    // Tag-free lines after the root end are dropped; a tag there, or a root
+    // tag inside a form, stops the run.
     {"form_after_root_end_stops",
      {"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", "</nyomtatvanyok>", "junk",
       "<?xml version='1.0'?>", "<nyomtatvanyok>", "<nyomtatvany>", "late", "</nyomtatvany>"},
@@ -110,11 +110,38 @@ const RouteCase kRouteCases[] = {
      {"<nyomtatvanyok>", "<pelk>", "<nyomtatvany>", "a", "</nyomtatvany>", "</pelk>"},
      {},
      "EINOUTERROR : Invalid input"},
-    {"second_batch_with_pelk_block_goes_on",
-     {"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", "</nyomtatvanyok>", "<nyomtatvanyok>",
-      "<pelk>", "</pelk>", "<nyomtatvany>", "2</nyomtatvany>", "</nyomtatvanyok>", ""},
-     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd},
-      {"<nyomtatvanyok>", "<nyomtatvany>", "2</nyomtatvany>", kRootEnd}}},
+    // One root stands around every form: what lies outside it stops the run
+    // at its line, with the forms before it written whole and named.
+    {"forms_with_no_root_start_stop",
+     {"<?xml version='1.0'?>", "<nyomtatvany>1</nyomtatvany>", kRootEnd},
+     {},
+     "EINOUTERROR : Invalid input"},
+    {"two_batches_glued_together_stop_at_the_second_root",
+     {"<nyomtatvanyok a='1'>", "<pelk>", "</pelk>", "<nyomtatvany>1</nyomtatvany>",
+      "<nyomtatvanyok a='2'>", "<pelk>", "</pelk>", "<nyomtatvany>2</nyomtatvany>", kRootEnd},
+     {{"<nyomtatvanyok a='1'>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd}},
+     "EINOUTERROR : Invalid input"},
+    {"a_batch_appended_after_the_root_end_stops",
+     {"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", "</nyomtatvanyok>", "<pelk>",
+      "</pelk>", "<nyomtatvany>", "2</nyomtatvany>", "</nyomtatvanyok>"},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd}},
+     "EINOUTERROR : Invalid input"},
+    {"root_end_inside_an_open_pelk_block_stops",
+     {"<nyomtatvanyok>", "<nyomtatvany>1</nyomtatvany>", "<pelk>", kRootEnd},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd}},
+     "EINOUTERROR : Invalid input"},
+    // Tags are read by their whole name.
+    {"root_end_without_its_close_is_text",
+     {"<nyomtatvanyok>", "<nyomtatvany>1</nyomtatvany>", "</nyomtatvanyok"},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd}},
+     "EINOUTERROR : File not open"},
+    {"names_that_begin_with_the_roots_are_text",
+     {"<nyomtatvanyok\txmlns='x'", ">", "<nyomtatvany>",
+      "<nyomtatvanyok_szama>3</nyomtatvanyok_szama>", "</nyomtatvanyokx>", "</nyomtatvany>",
+      "</NYOMTATVANYOK \t >"},
+     {{"<nyomtatvanyok", "\txmlns='x'", ">", "<nyomtatvany>",
+       "<nyomtatvanyok_szama>3</nyomtatvanyok_szama>", "</nyomtatvanyokx>", "</nyomtatvany>",
+       kRootEnd}}},
     {"two_form_ends_stop_at_the_second",
      {"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", "</nyomtatvany>"},
      {{"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}},
@@ -151,10 +178,6 @@ const RouteCase kRouteCases[] = {
      {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd},
       {"<nyomtatvanyok>", "<nyomtatvany>", "2</nyomtatvany>", kRootEnd}},
      "EINOUTERROR : Invalid input"},
-    {"root_start_after_the_root_end_needs_a_root_end_again",
-     {"<nyomtatvanyok>", "<nyomtatvany>1</nyomtatvany>", kRootEnd, "<nyomtatvanyok>"},
-     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd}},
-     "EINOUTERROR : Invalid input"},
     {"empty_batch_stops", {}, {}, "EINOUTERROR : Invalid input"},
     {"many_tags_on_one_line",
      {"<nyomtatvanyok><pelk><x/></pelk><nyomtatvany>1</nyomtatvany><nyomtatvany>2</nyomtatvany>"
@@ -178,6 +201,86 @@ TEST(LineRouter, RoutesPiecesByTheirTags) {
     expected[FileNames("b.xml").List()] = CrLfLines(names);
     EXPECT_EQ(run.Written(), expected) << c.name;
     EXPECT_TRUE(run.files.open.empty()) << c.name << ": a file is left open";
+  }
+}
+
+// Every part of a batch against every tag. A batch is led into the part,
+// given the tag on a line of its own, then a probe: a text line, then a whole
+// form and the root end. Where the tag stops the batch, the stop is its
+// cause; otherwise how the probe fares tells which part the tag led to.
+using enum FailureCause;
+
+enum class Part { kBeforeRoot, kHeader, kBetweenForms, kInForm, kInPelk, kAfterRootEnd };
+
+const std::string kLeadInto[] = {
+    "<?xml version='1.0'?>\r\n",
+    "<nyomtatvanyok>\r\n",
+    "<nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n",
+    "<nyomtatvanyok>\r\n<nyomtatvany>\r\n",
+    "<nyomtatvanyok>\r\n<pelk>\r\n",
+    "<nyomtatvanyok>\r\n</nyomtatvanyok>\r\n",
+};
+
+const char* const kTags[] = {"<nyomtatvanyok a='1'>", "<pelk>",  "<nyomtatvany>",
+                             "</nyomtatvanyok>",      "</pelk>", "</nyomtatvany>"};
+
+// How the probe ends in each part: the header takes the text line and the
+// form follows, so the batch is whole.
+const std::optional<FailureCause> kProbeEnds[] = {
+    kTagBeforeRoot,       std::nullopt,    kTextOutsideForm,
+    kFormStartInsideForm, kFormInsidePelk, kTagAfterRootEnd,
+};
+
+struct Cell {
+  std::optional<Part> next;      // where the tag leads
+  FailureCause stop = kUnknown;  // or why it stops the batch
+};
+constexpr Cell Go(Part next) { return {next}; }
+constexpr Cell Stops(FailureCause cause) { return {std::nullopt, cause}; }
+
+using enum Part;
+// Rows: the parts as in kLeadInto; columns: the tags as in kTags.
+const Cell kCells[6][6] = {
+    {Go(kHeader), Stops(kTagBeforeRoot), Stops(kTagBeforeRoot), Stops(kTagBeforeRoot),
+     Stops(kTagBeforeRoot), Stops(kFormEndOutsideForm)},
+    {Stops(kSecondRootStart), Go(kInPelk), Go(kInForm), Go(kAfterRootEnd), Go(kBetweenForms),
+     Stops(kFormEndOutsideForm)},
+    {Stops(kSecondRootStart), Go(kInPelk), Go(kInForm), Go(kAfterRootEnd), Go(kBetweenForms),
+     Stops(kFormEndOutsideForm)},
+    {Stops(kRootTagInsideForm), Stops(kPelkTagInsideForm), Stops(kFormStartInsideForm),
+     Stops(kRootTagInsideForm), Stops(kPelkTagInsideForm), Go(kBetweenForms)},
+    {Stops(kSecondRootStart), Go(kInPelk), Stops(kFormInsidePelk), Stops(kRootEndInsidePelk),
+     Go(kBetweenForms), Stops(kFormEndOutsideForm)},
+    {Stops(kSecondRootStart), Stops(kTagAfterRootEnd), Stops(kTagAfterRootEnd),
+     Stops(kTagAfterRootEnd), Stops(kTagAfterRootEnd), Stops(kTagAfterRootEnd)},
+};
+
+TEST(LineRouter, EachPartOfTheBatchAgainstEachTag) {
+  const std::string probe = "t\r\n<nyomtatvany>x</nyomtatvany></nyomtatvanyok>\r\n";
+  for (std::size_t part = 0; part < 6; ++part) {
+    for (std::size_t tag = 0; tag < 6; ++tag) {
+      const Cell& cell = kCells[part][tag];
+      SplitRun run;
+      run.Run("b.xml", kLeadInto[part] + kTags[tag] + "\r\n" + probe);
+      const std::optional<FailureCause> expected =
+          cell.next ? kProbeEnds[static_cast<std::size_t>(*cell.next)] : cell.stop;
+      EXPECT_EQ(run.cause, expected) << "part " << part << ", tag " << kTags[tag];
+      EXPECT_TRUE(run.files.open.empty()) << "part " << part << ", tag " << kTags[tag];
+    }
+  }
+}
+
+// Whether a batch may end in each part.
+TEST(LineRouter, WhereTheBatchMayEnd) {
+  const std::optional<FailureCause> kEnds[] = {
+      kBatchEndsWithoutRootEnd, kBatchEndsWithoutRootEnd, kBatchEndsWithoutRootEnd,
+      kBatchEndsInsideForm,     kBatchEndsWithoutRootEnd, std::nullopt,
+  };
+  for (std::size_t part = 0; part < 6; ++part) {
+    SplitRun run;
+    run.Run("b.xml", kLeadInto[part]);
+    EXPECT_EQ(run.cause, kEnds[part]) << "part " << part;
+    EXPECT_EQ(run.listPath.has_value(), !kEnds[part]) << "part " << part;
   }
 }
 
@@ -259,6 +362,19 @@ const StreamCase kStreamCases[] = {
      {{"b.Txt", CrLfLines({"b0001.Xml"})},
       {"b0001.Xml",
        CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", kLong + "</nyomtatvany>", kRootEnd})}}},
+    // A tag whose name is read whole is told whatever part its end comes in.
+    {"whole_names_told_across_parts",
+     "<nyomtatvanyok x='1'>\n<nyomtatvany>" + kLong +
+         "<nyomtatvanyok_szama/></nyomtatvanyokx>\n</nyomtatvany></nyomtatvanyok  \t >\n",
+     {{"b.Txt", CrLfLines({"b0001.Xml"})},
+      {"b0001.Xml", CrLfLines({"<nyomtatvanyok x='1'>", "<nyomtatvany>",
+                               kLong + "<nyomtatvanyok_szama/></nyomtatvanyokx>", "</nyomtatvany>",
+                               kRootEnd})}}},
+    {"root_end_that_never_closes_is_text",
+     "<nyomtatvanyok>\n<nyomtatvany></nyomtatvany></nyomtatvanyok   \n",
+     {{"b.Txt", CrLfLines({"b0001.Xml"})},
+      {"b0001.Xml", CrLfLines({"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd})}},
+     "EINOUTERROR : File not open, line 2"},
     {"text_before_the_first_form_is_held_whole",
      "<nyomtatvanyok>" + kLong + "<nyomtatvany>" + kLong + "</nyomtatvany>\n</nyomtatvanyok>",
      {{"b.Txt", CrLfLines({"b0001.Xml"})},

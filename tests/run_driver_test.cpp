@@ -27,7 +27,10 @@ namespace {
 using testing::StoreBatch;
 using testing::ToolRun;
 
+const std::string kRootStart = "<nyomtatvanyok>\r\n";
 const std::string kRootEnd = "</nyomtatvanyok>\r\n";
+// A whole batch with no forms.
+const std::string kNoForms = kRootStart + kRootEnd;
 
 void RegisterHost(ToolRun& run) {
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
@@ -73,7 +76,7 @@ TEST(RunDriver, ListHeldByAnotherProgramStops) {
 TEST(RunDriver, EmptyStemNamesFilesFromTheExtensionAlone) {
   ToolRun run;
   RegisterHost(run);
-  run.Run(".xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd);
+  run.Run(".xml", kRootStart + "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.files.files.count("0001.Xml"), 1u);
   EXPECT_EQ(run.files.files.at(".Txt"), "0001.Xml\r\n");
@@ -121,7 +124,8 @@ TEST(RunDriver, BatchWithoutFormsStillStartsTheHost) {
 // starts, with what was cut written out as it stands, every file closed and
 // the list naming every form file created.
 TEST(RunDriver, CutBatchStopsBeforeTheHostKeepingWhatWasCut) {
-  const std::string whole = "<nyomtatvany>1</nyomtatvany>\r\n";
+  const std::string whole = kRootStart + "<nyomtatvany>1</nyomtatvany>\r\n";
+  const std::string first = kRootStart + "<nyomtatvany>\r\n1</nyomtatvany>\r\n" + kRootEnd;
   const struct {
     const char* name;
     std::string batch;
@@ -129,15 +133,11 @@ TEST(RunDriver, CutBatchStopsBeforeTheHostKeepingWhatWasCut) {
   } cases[] = {
       {"a form start inside a form",
        whole + "<nyomtatvany>\r\n2\r\n<nyomtatvany>3</nyomtatvany>\r\n" + kRootEnd,
-       {{"b0001.Xml", "<nyomtatvany>\r\n1</nyomtatvany>\r\n" + kRootEnd},
-        {"b0002.Xml", "<nyomtatvany>\r\n2\r\n"}}},
+       {{"b0001.Xml", first}, {"b0002.Xml", kRootStart + "<nyomtatvany>\r\n2\r\n"}}},
       {"the batch ends inside a form",
        whole + "<nyomtatvany>\r\n2",
-       {{"b0001.Xml", "<nyomtatvany>\r\n1</nyomtatvany>\r\n" + kRootEnd},
-        {"b0002.Xml", "<nyomtatvany>\r\n2\r\n"}}},
-      {"the batch ends without its root end",
-       whole,
-       {{"b0001.Xml", "<nyomtatvany>\r\n1</nyomtatvany>\r\n" + kRootEnd}}},
+       {{"b0001.Xml", first}, {"b0002.Xml", kRootStart + "<nyomtatvany>\r\n2\r\n"}}},
+      {"the batch ends without its root end", whole, {{"b0001.Xml", first}}},
   };
   for (const auto& c : cases) {
     ToolRun run;
@@ -162,7 +162,7 @@ TEST(RunDriver, FolderMovedDuringTheSplitStopsBeforeTheHost) {
   ToolRun run;
   RegisterHost(run);
   run.files.foldersMoved = true;
-  run.Run("in/b.xml", "<nyomtatvany>1</nyomtatvany>\r\n" + kRootEnd);
+  run.Run("in/b.xml", kRootStart + "<nyomtatvany>1</nyomtatvany>\r\n" + kRootEnd);
   EXPECT_EQ(run.error, "EINOUTERROR : Invalid filename");
   EXPECT_TRUE(run.processes.runs.empty());
   EXPECT_EQ(run.hint,
@@ -222,7 +222,7 @@ TEST(RunDriver, ExitStatusTellsHowTheHandOffEnded) {
     ToolRun run;
     if (c.registered) RegisterHost(run);
     run.processes.exitCode = c.hostExitCode;
-    run.Run("b.xml", kRootEnd);
+    run.Run("b.xml", kNoForms);
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.end->ending, c.ending) << c.name;
   }
@@ -319,7 +319,7 @@ TEST(RunDriver, RequestWhileWaitingForTheHostEndsTheRun) {
   RegisterHost(run);
   run.turns.othersHost = true;
   run.turns.whileWaiting = [] { throw RunInterrupted(); };
-  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd;
+  const std::string batch = kRootStart + "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd;
   run.Run("a.xml", batch);
   EXPECT_TRUE(run.interrupted);
   EXPECT_TRUE(run.processes.runs.empty());
@@ -338,10 +338,10 @@ TEST(RunDriver, RequestWhileWaitingForTheHostEndsTheRun) {
 TEST(RunDriver, SeveralBatchesInTurn) {
   const std::string form = "<nyomtatvany>\r\n</nyomtatvany>\r\n";
   const std::map<std::string, std::string> stored{
-      {"a.xml", form + form + kRootEnd},
-      {"b.xml", form + kRootEnd},
-      {"c.xml", kRootEnd},
-      {"t.xml", form + "szabad sz\x94veg\r\n" + kRootEnd}};
+      {"a.xml", kRootStart + form + form + kRootEnd},
+      {"b.xml", kRootStart + form + kRootEnd},
+      {"c.xml", kNoForms},
+      {"t.xml", kRootStart + form + "szabad sz\x94veg\r\n" + kRootEnd}};
   ToolRun firstAlone;
   RegisterHost(firstAlone);
   firstAlone.Run("a.xml", stored.at("a.xml"));
@@ -403,7 +403,7 @@ TEST(RunDriver, SeveralBatchesInTurn) {
        217,
        Ending::kErrorStop,
        {"missing.xml: hiba miatt leállt. A(z) missing.xml fájl nem található.",
-        "t.xml: hiba miatt leállt. A(z) t.xml fájl 3. sorában nyomtatványon kívüli\n  szöveg áll.",
+        "t.xml: hiba miatt leállt. A(z) t.xml fájl 4. sorában nyomtatványon kívüli\n  szöveg áll.",
         "b.xml: 1 nyomtatvány, a Pelk 2006 program kilépési kódja 4."}},
       {"the host would not start",
        {"a.xml", "b.xml"},
@@ -539,8 +539,8 @@ TEST(RunDriver, SeveralBatchesInTurn) {
 TEST(RunDriver, TurnLineStaysWhileTheHostWorks) {
   ToolRun run;
   RegisterHost(run);
-  StoreBatch(run.files, "a.xml", kRootEnd);
-  StoreBatch(run.files, "b.xml", kRootEnd);
+  StoreBatch(run.files, "a.xml", kNoForms);
+  StoreBatch(run.files, "b.xml", kNoForms);
   std::vector<std::vector<std::string>> shownWhileHostWorked;
   run.processes.whileRunning = [&] {
     const auto clear = std::find(run.console.lines.rbegin(), run.console.lines.rend(), "<clear>");
@@ -594,7 +594,7 @@ TEST(RunDriver, TurnThatCantServeStopsTheRunBeforeAnyBatch) {
 TEST(RunDriver, SingleBatchHasNoTurnOrSummary) {
   ToolRun run;
   RegisterHost(run);
-  run.Run("a.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd);
+  run.Run("a.xml", kRootStart + "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd);
   EXPECT_EQ(run.status, 0);
   for (const std::string& line : run.console.lines) {
     EXPECT_EQ(line.find("a.xml"), std::string::npos) << line;

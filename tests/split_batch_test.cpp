@@ -54,8 +54,9 @@ TEST(SplitBatch, TellsTheObserverBlockByBlock) {
 // past its close (as the in-memory files do, as POSIX files).
 TEST(SplitBatch, HoldsTheBatchUntilClosed) {
   for (const std::string batch :
-       {"<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n",
-        "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n\x1a rest\r\n"}) {
+       {"<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n",
+        "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n\x1a "
+        "rest\r\n"}) {
     testing::MemoryFileSystem files;
     testing::RecordingObserver observer;
     const std::string batchName = testing::StoreBatch(files, "b.xml", batch);

@@ -112,8 +112,11 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
       return Fill(kRootTagInsideForm, ForBatch(slots, context));
     case FailureCause::kPelkTagInsideForm:
       return Fill(kPelkTagInsideForm, ForBatch(slots, context));
-    case FailureCause::kFormAfterRootEnd:
-      return {Fill(kFormAfterRootEnd, ForBatch(slots, context))};
+    case FailureCause::kTagBeforeRoot: return {Fill(kTagBeforeRoot, ForBatch(slots, context))};
+    case FailureCause::kSecondRootStart: return {Fill(kSecondRootStart, ForBatch(slots, context))};
+    case FailureCause::kTagAfterRootEnd: return {Fill(kTagAfterRootEnd, ForBatch(slots, context))};
+    case FailureCause::kRootEndInsidePelk:
+      return {Fill(kRootEndInsidePelk, ForBatch(slots, context))};
     case FailureCause::kFormInsidePelk: return {Fill(kFormInsidePelk, ForBatch(slots, context))};
     case FailureCause::kFormStartInsideForm:
       return {Fill(kFormStartInsideForm, ForBatch(slots, context))};
@@ -142,7 +145,10 @@ bool SaysWhichLine(FailureCause cause) {
     case FailureCause::kFormEndOutsideForm:
     case FailureCause::kRootTagInsideForm:
     case FailureCause::kPelkTagInsideForm:
-    case FailureCause::kFormAfterRootEnd:
+    case FailureCause::kTagBeforeRoot:
+    case FailureCause::kSecondRootStart:
+    case FailureCause::kTagAfterRootEnd:
+    case FailureCause::kRootEndInsidePelk:
     case FailureCause::kFormInsidePelk:
     case FailureCause::kFormStartInsideForm: return true;
     default: return false;

@@ -155,11 +155,32 @@ constexpr Text kFormInsidePelk =
     "A(z) {file} f\240jl {line}. sor\240ban a pelk blokkon bel\201l nyomtatv\240ny "
     "kezd\213dik.";
 
-// A form after the root end, as when a second batch was appended.
-// A(z) {file} fájl {line}. sorában a köteg vége (</nyomtatvanyok>) után nyomtatvány kezdődik.
-constexpr Text kFormAfterRootEnd =
-    "A(z) {file} f\240jl {line}. sor\240ban a k\224teg v\202ge (</nyomtatvanyok>) ut\240n "
-    "nyomtatv\240ny kezd\213dik.";
+// A tag before the root start tag: the batch lacks its root, or its start
+// was cut off.
+// A(z) {file} fájl {line}. sorában a(z) {text} címke a köteg kezdete (<nyomtatvanyok>) előtt áll.
+constexpr Text kTagBeforeRoot =
+    "A(z) {file} f\240jl {line}. sor\240ban a(z) {text} c\241mke a k\224teg kezdete "
+    "(<nyomtatvanyok>) el\213tt \240ll.";
+
+// A second root start, as when two batches were glued together.
+// A(z) {file} fájl {line}. sorában második köteg kezdődik (<nyomtatvanyok>), pedig egy fájlban
+// csak egy köteg állhat.
+constexpr Text kSecondRootStart =
+    "A(z) {file} f\240jl {line}. sor\240ban m\240sodik k\224teg kezd\213dik "
+    "(<nyomtatvanyok>), pedig egy f\240jlban csak egy k\224teg \240llhat.";
+
+// A tag after the root end, as when a second batch was appended.
+// A(z) {file} fájl {line}. sorában a köteg vége (</nyomtatvanyok>) után a(z) {text} címke áll.
+constexpr Text kTagAfterRootEnd =
+    "A(z) {file} f\240jl {line}. sor\240ban a k\224teg v\202ge (</nyomtatvanyok>) "
+    "ut\240n a(z) {text} c\241mke \240ll.";
+
+// The root end while the pelk block is open.
+// A(z) {file} fájl {line}. sorában a köteg vége (</nyomtatvanyok>) áll, de a pelk blokknak nincs
+// vége (</pelk>).
+constexpr Text kRootEndInsidePelk =
+    "A(z) {file} f\240jl {line}. sor\240ban a k\224teg v\202ge (</nyomtatvanyok>) "
+    "\240ll, de a pelk blokknak nincs v\202ge (</pelk>).";
 
 // A form start while a form is open: the open one lacks its end.
 // A(z) {file} fájl {line}. sorában új nyomtatvány kezdődik, de a(z) {start}. sorban kezdődött

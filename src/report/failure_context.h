@@ -26,7 +26,10 @@ enum class FailureCause {
   kFormEndOutsideForm,       // a form end tag with no form open
   kRootTagInsideForm,        // a root start or end tag while a form is open
   kPelkTagInsideForm,        // a pelk start or end tag while a form is open
-  kFormAfterRootEnd,         // a form start tag after the root end tag
+  kTagBeforeRoot,            // a tag other than a form's end before the root start tag
+  kSecondRootStart,          // a root start tag after the first, outside a form
+  kTagAfterRootEnd,          // a tag other than a root start after the root end tag
+  kRootEndInsidePelk,        // the root end tag while the pelk block is open
   kFormInsidePelk,           // a form start tag inside the pelk block
   kFormStartInsideForm,      // a form start tag while a form is open
   kBatchEndsInsideForm,      // the batch ends while a form is open

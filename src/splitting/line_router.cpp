@@ -25,22 +25,6 @@ bool IsBlank(std::string_view piece) {
   Raise(io_error::Failure(io_error::kFileNotOpen, cause), piece);
 }
 
-// A tag that would make the split drop the text of forms: the batch is not
-// one the tool can split as it stands.
-[[noreturn]] void RaiseMisplacedTag(FailureCause cause, std::string_view piece) {
-  Raise(io_error::Failure(io_error::kInvalidInput, cause), piece);
-}
-
-// Of a tag other than a form's end inside a form.
-FailureCause TagInsideFormCause(TagElement element) {
-  switch (element) {
-    case TagElement::kRoot: return FailureCause::kRootTagInsideForm;
-    case TagElement::kPelk: return FailureCause::kPelkTagInsideForm;
-    case TagElement::kForm: return FailureCause::kFormStartInsideForm;
-  }
-  return FailureCause::kUnknown;
-}
-
 }  // namespace
 
 LineRouter::LineRouter(Folder& folder, LineWriter& list, FileNames names, std::size_t pieceHold)
@@ -48,10 +32,10 @@ LineRouter::LineRouter(Folder& folder, LineWriter& list, FileNames names, std::s
 
 void LineRouter::RouteWholeLine(std::string_view line) {
   // Most lines hold no tag: they take the short way.
-  const std::optional<TagMatch> tag = FindFirstTag(line);
+  const std::optional<TagMatch> tag = FindFirstTag(line, true);
   if (tag) {
     RoutePieces(line, true, tag->position, 0);
-  } else if (!line.empty() && skipping_ == Skip::kNone) {
+  } else if (!line.empty()) {
     PassLine(line);
   }
 }
@@ -67,7 +51,7 @@ void LineRouter::ProcessHeldPart(const LinePart& part) {
     const std::size_t noClose = std::exchange(heldNoClose_, 0);
     held_.erase(0, RoutePieces(held_, part.endsLine, tagFree, noClose));
   }
-  if (collectingHeader_) CheckHeaderSize(held_.size());
+  if (CollectingHeader()) CheckHeaderSize(held_.size());
 }
 
 std::size_t LineRouter::RoutePieces(std::string_view text, bool endsLine, std::size_t tagFree,
@@ -76,7 +60,7 @@ std::size_t LineRouter::RoutePieces(std::string_view text, bool endsLine, std::s
   std::size_t at = 0;
   while (true) {
     std::string_view rest = text.substr(at);
-    std::optional<TagMatch> found = FindFirstTag(rest.substr(tagFree));
+    std::optional<TagMatch> found = FindFirstTag(rest.substr(tagFree), endsLine);
     if (!found) {
       if (endsLine) {
         EndPiece(rest);
@@ -94,25 +78,26 @@ std::size_t LineRouter::RoutePieces(std::string_view text, bool endsLine, std::s
     at += sent;
     rest.remove_prefix(sent);
     tag.position -= sent;
+    if (!tag.decided) {
+      // Whether the tag's name ends here is in the bytes yet to come.
+      heldTagFree_ = tag.position;
+      return at;
+    }
+    const TagRule& rule = RuleOf(part_, tag.kind, tag.element);
     std::size_t headLength = tag.position + tag.length;
-    if (tag.kind == TagKind::kStart && tag.element == TagElement::kRoot) {
-      // The root start tag may carry attributes: its piece runs to its '>'.
-      // Past the header that piece is dropped, and its '>' is looked for no
-      // further than a hold.
-      const std::size_t reach =
-          collectingHeader_ ? std::string_view::npos : headLength + pieceHold_;
-      const std::size_t close =
-          rest.substr(0, reach).find('>', std::max(headLength, std::exchange(noClose, 0)));
+    if (rule.step == TagStep::kHeaderLine) {
+      // The root start tag may carry attributes: its header line runs to its
+      // '>', or to the line's end.
+      const std::size_t close = rest.find('>', std::max(headLength, std::exchange(noClose, 0)));
       if (close != std::string_view::npos) {
         headLength = close + 1;
-      } else if (!endsLine && rest.size() < reach) {
-        // The '>' may be yet to come.
+      } else if (!endsLine) {
         heldTagFree_ = tag.position;
         heldNoClose_ = rest.size();
         return at;
       }
     }
-    RouteTag(tag, rest.substr(0, headLength));
+    RouteTag(tag, rule, rest.substr(0, headLength));
     at += headLength;
   }
 }
@@ -120,14 +105,14 @@ std::size_t LineRouter::RoutePieces(std::string_view text, bool endsLine, std::s
 std::size_t LineRouter::SendOn(std::string_view text, std::size_t limit) {
   std::size_t sent = 0;
   while (limit - sent >= pieceHold_) {
-    if (sentTo_ == Destination::kNone) {
-      const Destination destination = TextDestination();
-      if (destination == Destination::kHold) return sent;
-      sentTo_ = destination;
+    if (!sentTo_) {
+      // The header is held whole, since every form repeats it.
+      if (CollectingHeader()) return sent;
+      sentTo_ = RulesOf(part_).text;
     }
     const std::string_view hold = text.substr(sent, pieceHold_);
-    if (sentTo_ == Destination::kForm) form_->WriteText(hold);
-    if (sentTo_ == Destination::kOutside && !IsBlank(hold)) {
+    if (sentTo_ == TextRule::kIntoForm) form_->WriteText(hold);
+    if (sentTo_ == TextRule::kStopUnlessBlank && !IsBlank(hold)) {
       RaiseNoFormOpen(FailureCause::kLongTextOutsideForm, hold);
     }
     sent += pieceHold_;
@@ -135,75 +120,38 @@ std::size_t LineRouter::SendOn(std::string_view text, std::size_t limit) {
   return sent;
 }
 
-// Where a tag-free piece would go, as PassLine routes it.
-LineRouter::Destination LineRouter::TextDestination() {
-  if (skipping_ != Skip::kNone) return Destination::kDrop;
-  if (collectingHeader_) return Destination::kHold;
-  return form_ ? Destination::kForm : Destination::kOutside;
-}
-
 void LineRouter::EndPiece(std::string_view piece) {
-  if (sentTo_ != Destination::kNone) {
-    if (std::exchange(sentTo_, Destination::kNone) == Destination::kDrop) return;
-  } else if (piece.empty()) {
-    return;
-  }
-  if (skipping_ == Skip::kNone) PassLine(piece);
+  // A piece whose text was sent on is ended even when nothing of it is left:
+  // the line it began in a form is ended.
+  if (std::exchange(sentTo_, std::nullopt) || !piece.empty()) PassLine(piece);
 }
 
-void LineRouter::RouteTag(const TagMatch& tag, std::string_view head) {
-  const std::string_view text = head.substr(0, tag.position);
-  const bool textInForm = std::exchange(sentTo_, Destination::kNone) == Destination::kForm;
-  if (form_ && (tag.element != TagElement::kForm || tag.kind == TagKind::kStart)) {
-    // Inside a form only its end tag may stand: the root's and the pelk
-    // block's tags would drop its text, and a form start shows that its end
-    // is missing. The text before the tag stays in the form, which is
-    // written out as it stands; no host is to take it for a whole form.
-    if (textInForm || !text.empty()) form_->WriteLine(text);
-    RaiseTagInsideForm(tag, head.substr(tag.position));
+void LineRouter::RouteTag(const TagMatch& tag, const TagRule& rule, std::string_view head) {
+  switch (rule.step) {
+    case TagStep::kHeaderLine: AddHeaderLine(head); break;
+    case TagStep::kOpenForm:
+      // The text before a form start goes with it, as its opening piece.
+      sentTo_.reset();
+      OpenForm(head);
+      break;
+    case TagStep::kCloseForm:
+      sentTo_.reset();
+      CloseForm(head);
+      break;
+    case TagStep::kMove: EndPiece(head.substr(0, tag.position)); break;
+    case TagStep::kStop:
+      // The text before the tag goes where text goes here: into the form cut
+      // short, most of all, which is written out as it stands.
+      EndPiece(head.substr(0, tag.position));
+      Stop(rule, head.substr(tag.position));
   }
-  if (tag.element == TagElement::kRoot) rootEnded_ = tag.kind == TagKind::kEnd;
-  if (tag.element == TagElement::kForm) {
-    RouteFormTag(tag, head);
-  } else if (tag.kind == TagKind::kStart && tag.element == TagElement::kRoot && collectingHeader_) {
-    AddHeaderLine(head);
-  } else {
-    // Text before any other tag is a tag-free piece of its own, so text
-    // outside a form is never dropped without a word.
-    if (!text.empty() && skipping_ == Skip::kNone) PassLine(text);
-    RouteBatchTag(tag);
-  }
+  part_ = rule.next;
 }
 
-void LineRouter::RaiseTagInsideForm(const TagMatch& tag, std::string_view piece) const {
-  RunError error = io_error::Failure(io_error::kInvalidInput, TagInsideFormCause(tag.element));
-  error.Context().formLine = formLine_;
-  Raise(std::move(error), piece);
-}
-
-void LineRouter::RouteFormTag(const TagMatch& tag, std::string_view head) {
-  collectingHeader_ = false;
-  if (tag.kind == TagKind::kEnd) {
-    CloseForm(head);
-    return;
-  }
-  // Tag-free text is dropped inside the pelk block and past the root end: a
-  // form there would lose its text.
-  if (skipping_ != Skip::kNone) {
-    RaiseMisplacedTag(
-        skipping_ == Skip::kPelk ? FailureCause::kFormInsidePelk : FailureCause::kFormAfterRootEnd,
-        head);
-  }
-  OpenForm(head);
-}
-
-void LineRouter::RouteBatchTag(const TagMatch& tag) {
-  if (tag.element == TagElement::kRoot) {
-    if (tag.kind == TagKind::kEnd) skipping_ = Skip::kAfterRootEnd;
-    return;
-  }
-  collectingHeader_ = false;
-  skipping_ = tag.kind == TagKind::kStart ? Skip::kPelk : Skip::kNone;
+void LineRouter::Stop(const TagRule& rule, std::string_view tag) const {
+  RunError error = io_error::Failure(rule.errorNumber, rule.cause);
+  if (form_) error.Context().formLine = formLine_;
+  Raise(std::move(error), tag);
 }
 
 void LineRouter::AddHeaderLine(std::string_view line) {
@@ -219,17 +167,16 @@ void LineRouter::CheckHeaderSize(std::size_t more) const {
 }
 
 void LineRouter::PassLine(std::string_view line) {
-  if (collectingHeader_) {
-    AddHeaderLine(line);
-    return;
+  switch (RulesOf(part_).text) {
+    case TextRule::kHeaderLine: AddHeaderLine(line); return;
+    case TextRule::kIntoForm: form_->WriteLine(line); return;
+    case TextRule::kStopUnlessBlank:
+      // Blanks between elements carry nothing; any other text outside a form
+      // has no file to go to.
+      if (!IsBlank(line)) RaiseNoFormOpen(FailureCause::kTextOutsideForm, line);
+      return;
+    case TextRule::kDropped: return;
   }
-  if (!form_) {
-    // Blanks between elements carry nothing; any other text outside a form
-    // has no file to go to.
-    if (IsBlank(line)) return;
-    RaiseNoFormOpen(FailureCause::kTextOutsideForm, line);
-  }
-  form_->WriteLine(line);
 }
 
 void LineRouter::OpenForm(std::string_view piece) {
@@ -246,7 +193,6 @@ void LineRouter::OpenForm(std::string_view piece) {
 }
 
 void LineRouter::CloseForm(std::string_view piece) {
-  if (!form_) RaiseNoFormOpen(FailureCause::kFormEndOutsideForm, piece);
   form_->WriteLine(piece);
   form_->WriteLine(kRootEndLine);
   CloseFormFile();
@@ -259,18 +205,14 @@ void LineRouter::CloseFormFile() {
 }
 
 void LineRouter::Finish() {
-  if (form_) {
-    // Written out as it stands, so that no byte of it is lost and no lock
-    // stays on it.
-    CloseFormFile();
-    RunError error = io_error::Failure(io_error::kInvalidInput, FailureCause::kBatchEndsInsideForm);
-    error.Context().formLine = formLine_;
-    throw error;
-  }
-  // Every form is whole, but the forms after them may be missing.
-  if (!rootEnded_) {
-    throw io_error::Failure(io_error::kInvalidInput, FailureCause::kBatchEndsWithoutRootEnd);
-  }
+  const std::optional<FailureCause> stop = RulesOf(part_).atBatchEnd;
+  if (!stop) return;
+  RunError error = io_error::Failure(io_error::kInvalidInput, *stop);
+  if (form_) error.Context().formLine = formLine_;
+  // Written out as it stands, so that no byte of it is lost and no lock
+  // stays on it.
+  CloseFormFile();
+  throw error;
 }
 
 }  // namespace formsplit

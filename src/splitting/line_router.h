@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "splitting/batch_structure.h"
 #include "splitting/file_names.h"
 #include "splitting/line_reader.h"
 #include "splitting/line_writer.h"
@@ -31,11 +32,12 @@ constexpr std::size_t kPieceHold = kBlockSize;
 // Form files are named as FileNames::Form says, numbered from 1, and created
 // in the folder given; each is also named, as one line, in the list file.
 // Every form file gets the header (every line before the first form or pelk
-// tag), the form's own lines, and a closing "</nyomtatvanyok>". Only whole
-// forms are ended so: a form cut short, by a form start inside it or by the
-// end of the batch, is written out as it stands and stops the run, and so
-// does a batch that ends without its root end tag, which forms may be missing
-// from.
+// tag), the form's own lines, and a closing "</nyomtatvanyok>". Where each
+// piece goes, and which tags stop the batch, is read from the batch's
+// structure (batch_structure.h): only a batch with one root around all its
+// forms is split whole. A form cut short is written out as it stands before
+// the run stops, so that no byte of it is lost and no host takes it for a
+// whole form.
 //
 // A line that holds several tags is cut at them, and each piece goes on as a
 // line of its own. A line may arrive in parts: a piece is held until its tag
@@ -62,9 +64,8 @@ class LineRouter {
     if (part.endsLine) ++line_;
   }
 
-  // At the end of the batch: a form still open is closed as it stands, and
-  // raises, as a batch that did not end with its root end tag does (see
-  // above).
+  // At the end of the batch: raises unless the batch may end where it is; a
+  // form still open is closed as it stands first.
   void Finish();
 
   // The number of the line being routed, or of the next one, counted from 1
@@ -75,11 +76,6 @@ class LineRouter {
   std::uint64_t FormsWritten() const { return form_ ? formCounter_ - 1 : formCounter_; }
 
  private:
-  // Where the text of a piece too long to hold goes.
-  enum class Destination { kNone, kHold, kForm, kDrop, kOutside };
-  // Why tag-free pieces are dropped.
-  enum class Skip { kNone, kPelk, kAfterRootEnd };
-
   void RouteWholeLine(std::string_view line);
   void ProcessHeldPart(const LinePart& part);
   // Routes the pieces of `text` whose end is in view; gives how many bytes it
@@ -90,16 +86,14 @@ class LineRouter {
   // Sends on whole holds of the text of the current piece that end by
   // `limit`; gives how many bytes it sent.
   std::size_t SendOn(std::string_view text, std::size_t limit);
-  Destination TextDestination();
-  // The tag-free piece that ends a line.
+  bool CollectingHeader() const { return RulesOf(part_).text == TextRule::kHeaderLine; }
+  // The tag-free piece that ends a line, or the text before a tag that
+  // leaves it a piece of its own.
   void EndPiece(std::string_view piece);
-  // `head` is the piece's text still held, the tag, and for a root start tag
-  // what runs to its '>'.
-  void RouteTag(const TagMatch& tag, std::string_view head);
-  [[noreturn]] void RaiseTagInsideForm(const TagMatch& tag, std::string_view piece) const;
-  void RouteFormTag(const TagMatch& tag, std::string_view head);
-  // What a root or pelk tag outside a form changes.
-  void RouteBatchTag(const TagMatch& tag);
+  // `head` is the piece's text still held and the tag, and for a root start
+  // tag that makes a header line, what runs to its '>'.
+  void RouteTag(const TagMatch& tag, const TagRule& rule, std::string_view head);
+  [[noreturn]] void Stop(const TagRule& rule, std::string_view tag) const;
   void AddHeaderLine(std::string_view line);
   void PassLine(std::string_view line);
   void OpenForm(std::string_view piece);
@@ -112,9 +106,7 @@ class LineRouter {
   const FileNames names_;
   const std::size_t pieceHold_;
 
-  bool collectingHeader_ = true;
-  Skip skipping_ = Skip::kNone;
-  bool rootEnded_ = false;  // the last root tag was its end tag
+  BatchPart part_ = BatchPart::kBeforeRoot;
   std::uint64_t line_ = 1;
   std::uint64_t formLine_ = 0;  // where the open form began
   std::string header_;          // the header lines, each with its line end
@@ -123,7 +115,8 @@ class LineRouter {
   std::string held_;             // the current line's text not yet routed
   std::size_t heldTagFree_ = 0;  // bytes at its start in which no tag begins
   std::size_t heldNoClose_ = 0;  // bytes at its start with no '>' closing a root start tag
-  Destination sentTo_ = Destination::kNone;  // where the current piece's text went
+  // How the text of the current piece that was sent on went, if any was.
+  std::optional<TextRule> sentTo_;
 };
 
 }  // namespace formsplit

@@ -1,5 +1,5 @@
-// The six tag prefixes that steer the cutting of a batch, and the search for
-// the first of them in a line.
+// The six tags that steer the cutting of a batch, and the search for the
+// first of them in a line.
 #pragma once
 
 #include <cstddef>
@@ -15,16 +15,32 @@ enum class TagElement { kRoot, kPelk, kForm };
 // of a stretch of text can't be told yet.
 constexpr std::size_t kLongestTag = 15;
 
+// The most blanks that may stand between the root end tag's name and its
+// '>'; past them the text is not taken for the tag. This keeps what must be
+// held to tell the tag within a few bytes.
+constexpr std::size_t kMostBlanksInRootEnd = 64;
+
 struct TagMatch {
   TagKind kind;
   TagElement element;
   std::size_t position;  // 0-based offset of the tag's '<' in the line
-  std::size_t length;    // length of the matched prefix
+  std::size_t length;    // length of the tag as matched
+  // False when only more of the line can tell whether this is the tag: its
+  // prefix is in view, but the text ends before what decides it.
+  bool decided = true;
 };
 
-// The earliest tag prefix in the line, compared with the line upper-cased by
-// the ASCII rule. The root prefixes stop before '>' (the root start tag may
-// carry attributes); the others include it and so match only bare tags.
-std::optional<TagMatch> FindFirstTag(std::string_view line);
+// The earliest tag in the line, compared with the line upper-cased by the
+// ASCII rule. Each tag is read by its whole name:
+// - the pelk block's and a form's tags are bare (`<pelk>`, `</nyomtatvany>`),
+//   so that `<nyomtatvany id='1'>` and `<nyomtatvanyinformacio>` are text;
+// - the root start tag may carry attributes, so its name must end after
+//   `<nyomtatvanyok`, at a blank, '>', '/' or the line's end; its match stops
+//   before what follows;
+// - the root end tag needs its '>', after blanks or none, which its match
+//   takes in.
+// `lineEnds` tells whether the text is the rest of its line; when it is not,
+// a tag that its next bytes decide is given undecided.
+std::optional<TagMatch> FindFirstTag(std::string_view line, bool lineEnds);
 
 }  // namespace formsplit

@@ -244,10 +244,10 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
        {" b.xml ", " 9. ", "\"" + longText.substr(0, 60) + "\"...", "nyomtatványon kívüli szöveg"}},
       {"form end with no form open",
        "b.xml",
-       "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvany>\r\n",
+       "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvany>\r\n",
        Obstacle::kNone,
        "EINOUTERROR : File not open",
-       {" b.xml ", " 3. ", "</nyomtatvany>", "nincs nyitott nyomtatvány"}},
+       {" b.xml ", " 4. ", "</nyomtatvany>", "nincs nyitott nyomtatvány"}},
       {"SetupPath not a string",
        "b.xml",
        kWorkedExample,
@@ -904,7 +904,8 @@ TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
     const std::string hostFolder = folder_ / ("host " + name);
     std::filesystem::create_directory(hostFolder);
     runner_->SetSetupPath(runner_->InstallTestHost(hostFolder));
-    WriteFile(folder_ / (name + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+    WriteFile(folder_ / (name + ".xml"),
+              "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
     const ToolOutcome run = Run({Path(name + ".xml")});
     EXPECT_EQ(run.status, 0) << name << run.report;
     EXPECT_EQ(HostRecord(),
@@ -987,13 +988,14 @@ TEST_P(EndToEnd, LongPathsAreHandledWhole) {
   const std::string folder = std::string(200, 'f') + "/" + std::string(150, 'g');
   const std::string stem = folder + "/" + std::string(100, 'h');
   std::filesystem::create_directories(folder_ / folder);
-  WriteFile(folder_ / (stem + ".xml"), "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+  WriteFile(folder_ / (stem + ".xml"),
+            "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
   for (const std::string& given : {stem, Path(stem)}) {
     const ToolOutcome run = Run({given + ".xml"});
     EXPECT_EQ(run.status, 0) << run.report;
     EXPECT_EQ(ReadFile(folder_ / (stem + ".Txt")), given + "0001.Xml\r\n");
     EXPECT_EQ(ReadFile(folder_ / (stem + "0001.Xml")),
-              "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+              "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
     EXPECT_EQ(HostRecord(), "arg -i@" + given + ".Txt\nfree " + given + "0001.Xml\n");
   }
 }
@@ -1118,7 +1120,8 @@ INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), Pl
 class WindowsEndToEnd : public EndToEnd {};
 
 TEST_P(WindowsEndToEnd, ArgumentsAsTheWindowsCommandLineHasThem) {
-  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
+  const std::string batch =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
   std::filesystem::create_directory(folder_ / "in");
   const struct {
     std::vector<std::string> arguments;
@@ -1147,7 +1150,8 @@ TEST_P(WindowsEndToEnd, HostCommandLineAndStatus) {
   runner_->SetSetupPath(setupPath);
   host_.commandLineFile = folder_ / "host-command-line";
   host_.status = 261;
-  WriteFile(folder_ / "my forms.xml", "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+  WriteFile(folder_ / "my forms.xml",
+            "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
 
   const ToolOutcome run = Run({Path("my forms.xml")});
 
@@ -1208,7 +1212,8 @@ std::map<std::string, std::string> HungarianLocale(const std::string& folder) {
 // and never goes on with a look-alike such as "koteg.xml".
 TEST_P(WindowsEndToEnd, TheBatchNamedIsTheBatchCut) {
   const std::string o = "ő";
-  const std::string batch = "<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
+  const std::string batch =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
   const std::string lookAlike = "<nyomtatvany>\r\nkoteg\r\n</nyomtatvany>\r\n";
   const std::string setupPath = runner_->InstallTestHost(folder_.Path());
   runner_->SetSetupPath(setupPath);

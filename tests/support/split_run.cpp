@@ -32,6 +32,7 @@ void SplitRun::Run(const std::string& argument, const std::string& batch) {
     listPath = SplitBatch(argument, files, progress).listPath;
   } catch (const RunError& failure) {
     error = failure.ClassAndMessage();
+    cause = failure.Context().cause;
   }
 }
 

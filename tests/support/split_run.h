@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/failure_context.h"
 #include "splitting/split_batch.h"
 #include "support/memory_file_system.h"
 
@@ -40,6 +41,7 @@ struct SplitRun {
 
   std::optional<std::string> listPath;  // set when the cut ended normally
   std::optional<std::string> error;     // "CLASS : message" when it stopped on an error
+  std::optional<FailureCause> cause;    // and why, as the hint tells it
 
   void Run(const std::string& argument, const std::string& batch);
   std::map<std::string, std::string> Written() const { return WrittenBesides(files, batchName_); }
