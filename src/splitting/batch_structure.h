@@ -41,7 +41,7 @@ enum class TagStep {
 
 struct TagRule {
   TagStep step;
-  BatchPart next;
+  BatchPart next = BatchPart::kBeforeRoot;      // the part after the tag; none follows a stop
   FailureCause cause = FailureCause::kUnknown;  // why a stop stops
   int errorNumber = 0;                          // the report's number for a stop
 };
@@ -62,16 +62,17 @@ constexpr std::size_t TagColumn(TagKind kind, TagElement element) {
 
 namespace structure {
 
+constexpr TagRule kRootIntoHeader{TagStep::kHeaderLine, BatchPart::kHeader};
+constexpr TagRule kOpen{TagStep::kOpenForm, BatchPart::kInForm};
+constexpr TagRule kClose{TagStep::kCloseForm, BatchPart::kBetweenForms};
 constexpr TagRule Move(BatchPart next) { return {TagStep::kMove, next}; }
-// The part a stop names is the one it stopped in: nothing follows a stop.
-constexpr TagRule Stop(BatchPart here, FailureCause cause) {
-  return {TagStep::kStop, here, cause, io_error::kInvalidInput};
+constexpr TagRule Stop(FailureCause cause) {
+  return {TagStep::kStop, {}, cause, io_error::kInvalidInput};
 }
-// A form end tag has no form to end: the write fails as one to a file that
-// is not open.
-constexpr TagRule NoFormToEnd(BatchPart here) {
-  return {TagStep::kStop, here, FailureCause::kFormEndOutsideForm, io_error::kFileNotOpen};
-}
+// A form end tag with no form to end fails as a write to a file that is not
+// open.
+constexpr TagRule kNoFormToEnd{
+    TagStep::kStop, {}, FailureCause::kFormEndOutsideForm, io_error::kFileNotOpen};
 
 using enum BatchPart;
 using enum FailureCause;
@@ -83,29 +84,28 @@ inline constexpr std::array<PartRules, kBatchParts> kTable{{
   //   root end, pelk end, form end,
   //   at the batch's end
   {kBeforeRoot, TextRule::kHeaderLine,
-    {{{TagStep::kHeaderLine, kHeader}, Stop(kBeforeRoot, kTagBeforeRoot), Stop(kBeforeRoot, kTagBeforeRoot),
-      Stop(kBeforeRoot, kTagBeforeRoot), Stop(kBeforeRoot, kTagBeforeRoot), NoFormToEnd(kBeforeRoot)}},
+    {{kRootIntoHeader, Stop(kTagBeforeRoot), Stop(kTagBeforeRoot),
+      Stop(kTagBeforeRoot), Stop(kTagBeforeRoot), kNoFormToEnd}},
     kBatchEndsWithoutRootEnd},
   {kHeader, TextRule::kHeaderLine,
-    {{Stop(kHeader, kSecondRootStart), Move(kInPelk), {TagStep::kOpenForm, kInForm},
-      Move(kAfterRootEnd), Move(kBetweenForms), NoFormToEnd(kHeader)}},
+    {{Stop(kSecondRootStart), Move(kInPelk), kOpen,
+      Move(kAfterRootEnd), Move(kBetweenForms), kNoFormToEnd}},
     kBatchEndsWithoutRootEnd},
   {kBetweenForms, TextRule::kStopUnlessBlank,
-    {{Stop(kBetweenForms, kSecondRootStart), Move(kInPelk), {TagStep::kOpenForm, kInForm},
-      Move(kAfterRootEnd), Move(kBetweenForms), NoFormToEnd(kBetweenForms)}},
+    {{Stop(kSecondRootStart), Move(kInPelk), kOpen,
+      Move(kAfterRootEnd), Move(kBetweenForms), kNoFormToEnd}},
     kBatchEndsWithoutRootEnd},
   {kInForm, TextRule::kIntoForm,
-    {{Stop(kInForm, kRootTagInsideForm), Stop(kInForm, kPelkTagInsideForm), Stop(kInForm, kFormStartInsideForm),
-      Stop(kInForm, kRootTagInsideForm), Stop(kInForm, kPelkTagInsideForm), {TagStep::kCloseForm, kBetweenForms}}},
+    {{Stop(kRootTagInsideForm), Stop(kPelkTagInsideForm), Stop(kFormStartInsideForm),
+      Stop(kRootTagInsideForm), Stop(kPelkTagInsideForm), kClose}},
     kBatchEndsInsideForm},
   {kInPelk, TextRule::kDropped,
-    {{Stop(kInPelk, kSecondRootStart), Move(kInPelk), Stop(kInPelk, kFormInsidePelk),
-      Stop(kInPelk, kRootEndInsidePelk), Move(kBetweenForms), NoFormToEnd(kInPelk)}},
+    {{Stop(kSecondRootStart), Move(kInPelk), Stop(kFormInsidePelk),
+      Stop(kRootEndInsidePelk), Move(kBetweenForms), kNoFormToEnd}},
     kBatchEndsWithoutRootEnd},
   {kAfterRootEnd, TextRule::kDropped,
-    {{Stop(kAfterRootEnd, kSecondRootStart), Stop(kAfterRootEnd, kTagAfterRootEnd),
-      Stop(kAfterRootEnd, kTagAfterRootEnd), Stop(kAfterRootEnd, kTagAfterRootEnd),
-      Stop(kAfterRootEnd, kTagAfterRootEnd), Stop(kAfterRootEnd, kTagAfterRootEnd)}},
+    {{Stop(kSecondRootStart), Stop(kTagAfterRootEnd), Stop(kTagAfterRootEnd),
+      Stop(kTagAfterRootEnd), Stop(kTagAfterRootEnd), Stop(kTagAfterRootEnd)}},
     std::nullopt},
 }};
 // clang-format on
@@ -121,16 +121,10 @@ constexpr const TagRule& RuleOf(BatchPart part, TagKind kind, TagElement element
   return RulesOf(part).tags[TagColumn(kind, element)];
 }
 
-// Each row stands at its part's place, and a stop leaves the part as it is.
+// Each row stands at its part's place.
 static_assert([] {
   for (std::size_t i = 0; i < kBatchParts; ++i) {
-    const PartRules& row = structure::kTable[i];
-    if (static_cast<std::size_t>(row.part) != i) return false;
-    for (const TagRule& rule : row.tags) {
-      if (rule.step == TagStep::kStop && (rule.next != row.part || rule.errorNumber == 0)) {
-        return false;
-      }
-    }
+    if (static_cast<std::size_t>(structure::kTable[i].part) != i) return false;
   }
   return true;
 }());

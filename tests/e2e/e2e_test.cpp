@@ -940,6 +940,28 @@ TEST_P(EndToEnd, UnfinishedFormStopsTheRunBeforeTheHost) {
   EXPECT_FALSE(FileExists(folder_ / "u0002.Xml"));
 }
 
+// Two batches glued together, the first cut before its root end: the forms
+// before the second root start are written whole and named, the run stops
+// at that line and no form reaches the host under the wrong header.
+TEST_P(EndToEnd, GluedBatchesStopAtTheSecondRoot) {
+  InstallHost();
+  const std::string first = "<nyomtatvanyok a='1'>\r\n<pelk>\r\n</pelk>\r\n";
+  const std::string form = "<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n";
+  WriteFile(folder_ / "g.xml", first + form + "<nyomtatvanyok a='2'>\r\n<pelk>\r\n</pelk>\r\n" +
+                                   "<nyomtatvany>\r\n2\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+  const ToolOutcome run = Run({"g.xml"});
+  EXPECT_EQ(run.status, 217);
+  EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
+  EXPECT_EQ(WithoutTrailingBlanks(run.console),
+            AsShown("A(z) g.xml fájl 7. sorában második köteg kezdődik (<nyomtatvanyok>), pedig "
+                    "egy fájlban csak egy köteg állhat.\n"));
+  EXPECT_FALSE(FileExists(host_.recordFile));
+  EXPECT_EQ(ReadFile(folder_ / "g.Txt"), "g0001.Xml\r\n");
+  EXPECT_EQ(ReadFile(folder_ / "g0001.Xml"),
+            "<nyomtatvanyok a='1'>\r\n" + form + "</nyomtatvanyok>\r\n");
+  EXPECT_FALSE(FileExists(folder_ / "g0002.Xml"));
+}
+
 // The console says why, in one line; standard output and the status stay
 // as a script knows them.
 TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
