@@ -166,15 +166,15 @@ void LineRouter::CheckHeaderSize(std::size_t more) const {
   throw error;
 }
 
-void LineRouter::PassLine(std::string_view line) {
+void LineRouter::PassLineOutsideForm(std::string_view line) {
   switch (RulesOf(part_).text) {
     case TextRule::kHeaderLine: AddHeaderLine(line); return;
-    case TextRule::kIntoForm: form_->WriteLine(line); return;
     case TextRule::kStopUnlessBlank:
       // Blanks between elements carry nothing; any other text outside a form
       // has no file to go to.
       if (!IsBlank(line)) RaiseNoFormOpen(FailureCause::kTextOutsideForm, line);
       return;
+    case TextRule::kIntoForm: form_->WriteLine(line); return;
     case TextRule::kDropped: return;
   }
 }

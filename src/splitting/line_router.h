@@ -95,7 +95,16 @@ class LineRouter {
   void RouteTag(const TagMatch& tag, const TagRule& rule, std::string_view head);
   [[noreturn]] void Stop(const TagRule& rule, std::string_view tag) const;
   void AddHeaderLine(std::string_view line);
-  void PassLine(std::string_view line);
+  // Routes a tag-free piece as the part of the batch it is in says. Most
+  // pieces are lines of a form: they take the short way.
+  void PassLine(std::string_view line) {
+    if (RulesOf(part_).text == TextRule::kIntoForm) {
+      form_->WriteLine(line);
+    } else {
+      PassLineOutsideForm(line);
+    }
+  }
+  void PassLineOutsideForm(std::string_view line);
   void OpenForm(std::string_view piece);
   void CloseForm(std::string_view piece);
   void CloseFormFile();

@@ -74,6 +74,18 @@ Tail ReadTail(After after, std::string_view rest, bool lineEnds) {
   return {Reading::kText};
 }
 
+// The tag that begins at the start of `rest`, if one does.
+std::optional<TagMatch> TagAt(std::string_view rest, bool lineEnds) {
+  for (const TagPrefix& tag : kTagTable) {
+    if (!StartsWithUpperCased(rest, tag.text)) continue;
+    const Tail tail = ReadTail(tag.after, rest.substr(tag.text.size()), lineEnds);
+    if (tail.reading == Reading::kText) continue;
+    return TagMatch{tag.kind, tag.element, 0, tag.text.size() + tail.length,
+                    tail.reading == Reading::kTag};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<TagMatch> FindFirstTag(std::string_view line, bool lineEnds) {
@@ -87,13 +99,10 @@ std::optional<TagMatch> FindFirstTag(std::string_view line, bool lineEnds) {
     at = static_cast<const char*>(found);
     const std::string_view rest(at, static_cast<std::size_t>(end - at));
     if (!MayBeTag(rest)) continue;
-    for (const TagPrefix& tag : kTagTable) {
-      if (!StartsWithUpperCased(rest, tag.text)) continue;
-      const Tail tail = ReadTail(tag.after, rest.substr(tag.text.size()), lineEnds);
-      if (tail.reading == Reading::kText) continue;
-      return TagMatch{tag.kind, tag.element, static_cast<std::size_t>(at - begin),
-                      tag.text.size() + tail.length, tail.reading == Reading::kTag};
-    }
+    std::optional<TagMatch> tag = TagAt(rest, lineEnds);
+    if (!tag) continue;
+    tag->position = static_cast<std::size_t>(at - begin);
+    return tag;
   }
   return std::nullopt;
 }
