@@ -21,23 +21,37 @@ struct Launch {
   FakeHostTurns turns;
   testing::CountingHostWaitObserver observer;
   std::string heading;
+  std::optional<FoundHost> found;
   std::optional<HostRun> run;
   std::optional<std::string> error;
 
-  void Run() {
+  void Find() {
     try {
-      run = LaunchHost("d:\\in\\all.Txt", heading, console, registry, processes, turns, observer);
+      found = FindHost(console, registry, processes);
     } catch (const RunError& failure) {
       error = std::string(failure.Message());
     }
   }
+  void Run() {
+    run = RunHost("C:\\Prg\\Pelk.Exe", "d:\\in\\all.Txt", heading, console, processes, observer);
+  }
 };
+
+TEST(HostLauncher, FindsTheHostInTheRecordedFolder) {
+  Launch launch;
+  launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
+  launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
+  launch.Find();
+  ASSERT_TRUE(launch.found);
+  EXPECT_TRUE(launch.found->Found());
+  EXPECT_EQ(launch.found->executable, "C:\\Prg\\Pelk.Exe");
+  EXPECT_TRUE(launch.console.lines.empty());
+  EXPECT_TRUE(launch.registry.openKeys.empty());
+}
 
 TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
   for (const std::uint32_t code : {0u, 1u, 255u, 256u, 261u, 0xFFFFFFFFu}) {
     Launch launch;
-    launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
-    launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
     launch.processes.exitCode = code;
     launch.Run();
     ASSERT_TRUE(launch.run);
@@ -45,12 +59,12 @@ TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
     EXPECT_EQ(launch.run->exitCode, code);
     EXPECT_EQ(launch.run->whyNotRun, "");
     ASSERT_EQ(launch.processes.runs.size(), 1u);
+    EXPECT_EQ(launch.processes.runs[0].executable, "C:\\Prg\\Pelk.Exe");
     EXPECT_EQ(launch.processes.runs[0].listPath, "d:\\in\\all.Txt");
     EXPECT_EQ(launch.console.lines,
               (std::vector<std::string>{"<clear>", "", "",
                                         std::string(handoff::messages::kQuitHostToContinue), "",
                                         "<clear>"}));
-    EXPECT_TRUE(launch.registry.openKeys.empty());
   }
 }
 
@@ -58,8 +72,6 @@ TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
 // its host works, and after.
 TEST(HostLauncher, HeadingStaysAfterEachClear) {
   Launch launch;
-  launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
-  launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
   launch.heading = "2/3: b.xml";
   launch.Run();
   EXPECT_EQ(launch.console.lines,
@@ -68,24 +80,20 @@ TEST(HostLauncher, HeadingStaysAfterEachClear) {
                                       "<clear>", "2/3: b.xml"}));
 }
 
-// The host starts only with the user's turn, held until it has ended; a run
-// that finds another run's host working says so before it waits.
-TEST(HostLauncher, HostStartsOnlyWithTheUsersTurn) {
+// A run that finds another run's host working says so before it waits for
+// the turn, and only then.
+TEST(HostLauncher, TurnTakenSayingSoWhenItHasToWait) {
   for (const bool othersHost : {false, true}) {
     Launch launch;
-    launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
-    launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
     launch.turns.othersHost = othersHost;
-    bool heldWhileHostRan = false;
-    launch.processes.whileRunning = [&] { heldWhileHostRan = launch.turns.held; };
-    launch.Run();
-    EXPECT_TRUE(heldWhileHostRan) << othersHost;
-    EXPECT_FALSE(launch.turns.held) << othersHost;
+    const std::unique_ptr<HostTurn> turn = TakeTurn(launch.turns, launch.console);
+    EXPECT_NE(turn, nullptr) << othersHost;
+    EXPECT_TRUE(launch.turns.held) << othersHost;
     EXPECT_EQ(launch.turns.waits, othersHost ? 1 : 0);
-    ASSERT_FALSE(launch.console.lines.empty());
-    EXPECT_EQ(
-        launch.console.lines.front() == std::string(handoff::messages::kWaitingForAnotherImport),
-        othersHost);
+    EXPECT_EQ(launch.console.lines, othersHost ? std::vector<std::string>{std::string(
+                                                     handoff::messages::kWaitingForAnotherImport)}
+                                               : std::vector<std::string>{})
+        << othersHost;
   }
 }
 
@@ -93,8 +101,6 @@ TEST(HostLauncher, HostStartsOnlyWithTheUsersTurn) {
 // system's error code and its own words.
 TEST(HostLauncher, HostThatWillNotStartSaysWhy) {
   Launch launch;
-  launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
-  launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
   launch.processes.exitCode = std::nullopt;
   launch.processes.startFailure = {193, "A(z) %1 nem érvényes Win32-alkalmazás."};
   launch.Run();
@@ -110,8 +116,7 @@ TEST(HostLauncher, HostThatWillNotStartSaysWhy) {
   EXPECT_EQ(Utf8FromCp852(launch.run->whyNotRun), why);
 }
 
-// The host not found is told in one line that says what is missing, and
-// gives no turn or host a try.
+// The host not found is told in one line that says what is missing.
 TEST(HostLauncher, HostNotFoundSaysWhy) {
   const std::string notRecorded =
       "A Pelk 2006 program nem található: a helyét megadó \"SetupPath\" érték hiányzik vagy üres "
@@ -131,15 +136,14 @@ TEST(HostLauncher, HostNotFoundSaysWhy) {
     Launch launch;
     if (c.keyExists) launch.registry.keys["Software\\Pelk6"]["SetupPath"] = c.folder;
     launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
-    launch.turns.othersHost = true;
-    launch.Run();
-    ASSERT_TRUE(launch.run) << c.name;
-    EXPECT_FALSE(launch.run->found) << c.name;
+    launch.Find();
+    ASSERT_TRUE(launch.found) << c.name;
+    EXPECT_FALSE(launch.found->Found()) << c.name;
+    EXPECT_FALSE(launch.found->notFound.found) << c.name;
+    EXPECT_FALSE(launch.found->notFound.exitCode) << c.name;
     ASSERT_EQ(launch.console.lines.size(), 1u) << c.name;
     EXPECT_EQ(Utf8FromCp852(launch.console.lines[0]), c.why) << c.name;
-    EXPECT_EQ(launch.run->whyNotRun, launch.console.lines[0]) << c.name;
-    EXPECT_TRUE(launch.processes.runs.empty()) << c.name;
-    EXPECT_EQ(launch.turns.waits, 0) << c.name;
+    EXPECT_EQ(launch.found->notFound.whyNotRun, launch.console.lines[0]) << c.name;
   }
 }
 
@@ -148,7 +152,7 @@ TEST(HostLauncher, UnreadableValueStopsTheRunAfterClosingTheKey) {
     Launch launch;
     auto& values = launch.registry.keys["Software\\Pelk6"];
     if (valueExists) values["SetupPath"] = std::nullopt;  // not a string
-    launch.Run();
+    launch.Find();
     EXPECT_EQ(launch.error, "Invalid registry data type: \"SetupPath\"");
     EXPECT_TRUE(launch.registry.openKeys.empty());
     EXPECT_TRUE(launch.console.lines.empty());

@@ -94,15 +94,19 @@ TEST(RunDriver, HandsTheClosedListToTheHost) {
   run.processes.exitCode = 7;
   std::set<std::string> openWhileHostRan;
   bool requestsCaughtWhileHostRan = false;
+  bool turnHeldWhileHostRan = false;
   run.processes.whileRunning = [&] {
     openWhileHostRan = run.files.open;
     requestsCaughtWhileHostRan = run.cancelSignals.caught;
+    turnHeldWhileHostRan = run.turns.held;
   };
   run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n" + kRootEnd);
   EXPECT_EQ(run.status, 7);
   EXPECT_EQ(openWhileHostRan, (std::set<std::string>{BatchName("in/all.xml"), "in/all.Txt"}));
   EXPECT_TRUE(requestsCaughtWhileHostRan);
   EXPECT_FALSE(run.cancelSignals.caught);
+  EXPECT_TRUE(turnHeldWhileHostRan);
+  EXPECT_FALSE(run.turns.held) << "let go once the host has ended";
   ASSERT_EQ(run.processes.runs.size(), 1u);
   EXPECT_EQ(run.processes.runs[0].executable, "/prg/Pelk.Exe");
   EXPECT_EQ(run.processes.runs[0].listPath, "in/all.Txt");
@@ -157,18 +161,29 @@ TEST(RunDriver, CutBatchStopsBeforeTheHostKeepingWhatWasCut) {
 }
 
 // The list names the forms by path: when the path no longer leads to the
-// folder they were written in, the host would read other files.
-TEST(RunDriver, FolderMovedDuringTheSplitStopsBeforeTheHost) {
-  ToolRun run;
-  RegisterHost(run);
-  run.files.foldersMoved = true;
-  run.Run("in/b.xml", kRootStart + "<nyomtatvany>1</nyomtatvany>\r\n" + kRootEnd);
-  EXPECT_EQ(run.error, "EINOUTERROR : Invalid filename");
-  EXPECT_TRUE(run.processes.runs.empty());
-  EXPECT_EQ(run.hint,
-            (std::vector<std::string>{
-                "A(z) in/b.xml fájl mappáját a darabolás közben áthelyezték vagy lecserélték,",
-                "ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást."}));
+// folder they were written in, the host would read other files. The folder
+// is checked last, once the turn is taken, so a folder moved while the run
+// waits for another run's host is seen as well, and the turn is let go.
+TEST(RunDriver, FolderMovedBeforeTheHostStartsStopsTheRun) {
+  for (const bool whileWaitingForTheTurn : {false, true}) {
+    ToolRun run;
+    RegisterHost(run);
+    if (whileWaitingForTheTurn) {
+      run.turns.othersHost = true;
+      run.turns.whileWaiting = [&] { run.files.foldersMoved = true; };
+    } else {
+      run.files.foldersMoved = true;
+    }
+    run.Run("in/b.xml", kRootStart + "<nyomtatvany>1</nyomtatvany>\r\n" + kRootEnd);
+    EXPECT_EQ(run.error, "EINOUTERROR : Invalid filename") << whileWaitingForTheTurn;
+    EXPECT_TRUE(run.processes.runs.empty()) << whileWaitingForTheTurn;
+    EXPECT_FALSE(run.turns.held) << whileWaitingForTheTurn;
+    EXPECT_EQ(run.hint,
+              (std::vector<std::string>{
+                  "A(z) in/b.xml fájl mappáját a darabolás közben áthelyezték vagy lecserélték,",
+                  "ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást."}))
+        << whileWaitingForTheTurn;
+  }
 }
 
 // A request to end, whether it arrives amid the cut or just after it, stops
@@ -318,7 +333,10 @@ TEST(RunDriver, RequestWhileWaitingForTheHostEndsTheRun) {
   ToolRun run;
   RegisterHost(run);
   run.turns.othersHost = true;
-  run.turns.whileWaiting = [] { throw RunInterrupted(); };
+  run.turns.whileWaiting = [&] {
+    run.cancelSignals.checksBefore = run.cancelSignals.checks;
+    run.turns.cutShort = true;
+  };
   const std::string batch = kRootStart + "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd;
   run.Run("a.xml", batch);
   EXPECT_TRUE(run.interrupted);
@@ -328,6 +346,33 @@ TEST(RunDriver, RequestWhileWaitingForTheHostEndsTheRun) {
   EXPECT_EQ(run.files.files.count("a0001.Xml"), 1u);
   EXPECT_EQ(Utf8FromCp852(run.console.lines.back()),
             "A futás megszakadt: a Pelk 2006 program nem indult el, az xml fájl változatlan.");
+}
+
+// The run reads the requests to end before each step of the hand-off: one
+// recorded by any of them keeps the host from starting, and the console,
+// which is told to quit the host only as it starts, says only that the run
+// was interrupted. Counted back from the run's last reading: before the
+// host's start, the folder's check, the turn and the search for the host.
+TEST(RunDriver, RequestBeforeAnyStepOfTheHandOffKeepsTheHostFromStarting) {
+  const std::string batch = kRootStart + "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd;
+  ToolRun whole;
+  RegisterHost(whole);
+  whole.Run("a.xml", batch);
+  ASSERT_EQ(whole.processes.runs.size(), 1u);
+  for (const int stepsBack : {1, 2, 3, 4}) {
+    ToolRun run;
+    RegisterHost(run);
+    bool folderChecked = false;
+    run.cancelSignals.checksBefore = whole.cancelSignals.checks - stepsBack;
+    run.files.whenFolderChecked = [&] { folderChecked = true; };
+    run.Run("a.xml", batch);
+    EXPECT_TRUE(run.interrupted) << stepsBack;
+    EXPECT_TRUE(run.processes.runs.empty()) << stepsBack;
+    EXPECT_FALSE(run.turns.held) << stepsBack;
+    EXPECT_EQ(folderChecked, stepsBack == 1) << stepsBack;
+    EXPECT_EQ(run.console.lines, std::vector<std::string>{std::string(messages::kInterrupted)})
+        << stepsBack;
+  }
 }
 
 // Several batches: each is split and handed over in turn as if given alone,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -103,20 +104,38 @@ Split SplitWithProgress(const std::string& argument, Services& services,
   return {std::move(result), watch.FormsWritten()};
 }
 
+// The hand-off as the run's own steps: find the host, take the user's turn
+// at it, check that the list still leads to the forms, and start the host
+// and wait for it, with `heading` kept on the console while it works. The
+// run reads the requests to end before each step: one recorded by then,
+// whether it came after the last block or cut the wait for the turn short,
+// keeps the host from starting, and the console is told to quit the host
+// only once it is about to start. The folder is checked last, once the turn
+// is taken, since the wait for it may last as long as another run's host
+// works. The turn is let go once the host has ended.
+HostRun HandOff(const SplitResult& split, const std::string& heading, Services& services) {
+  StopIfRequested(services.cancelSignals);
+  FoundHost host = FindHost(services.console, services.registry, services.processes);
+  if (!host.Found()) return std::move(host.notFound);
+  StopIfRequested(services.cancelSignals);
+  const std::unique_ptr<HostTurn> turn = TakeTurn(services.turns, services.console);
+  StopIfRequested(services.cancelSignals);
+  // The wait for the turn ends without it only for a request to end.
+  if (!turn) throw RunInterrupted();
+  split.folder.CheckStillAtItsPath();
+  StopIfRequested(services.cancelSignals);
+  StopWhenHostEnds observer(services.console);
+  return RunHost(host.executable, split.listPath, heading, services.console, services.processes,
+                 observer);
+}
+
 // Splits the batch into form files and a list file, then hands the list to
-// the host, with `heading` kept on the console while it works. The batch is
-// held until the host has ended.
+// the host. The batch is held until the host has ended.
 BatchEnd SplitAndHandOff(const std::string& argument, const std::string& heading,
                          Services& services, const ProgressTiming& timing) {
   if (!HasXmlExtension(argument)) return SayNotXml(services.console);
   Split split = SplitWithProgress(argument, services, timing);
-  // A request that arrived after the last block still keeps the host from
-  // starting, and so does a list that no longer leads to the forms.
-  StopIfRequested(services.cancelSignals);
-  split.result.folder.CheckStillAtItsPath();
-  StopWhenHostEnds observer(services.console);
-  const HostRun run = LaunchHost(split.result.listPath, heading, services.console,
-                                 services.registry, services.processes, services.turns, observer);
+  const HostRun run = HandOff(split.result, heading, services);
   split.result.batch.Close();
   return EndOfHandOff(run, split.formsWritten);
 }
@@ -223,8 +242,9 @@ RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
   return EndOfAll(ends);
 }
 
-// What the turn at the host is kept in is looked at once, before any batch
-// is cut: what can never serve stops the run, and no batch is started.
+// What the turn at the host is kept in is made ready once, before any batch
+// is cut: what can never serve, or can't be made or opened, stops the run,
+// and no batch is started.
 std::optional<RunEnd> StopIfTheTurnCantServe(const std::vector<std::string>& batches,
                                              Services& services) {
   try {

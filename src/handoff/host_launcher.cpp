@@ -26,12 +26,6 @@ std::string ReadHostFolder(Registry& registry) {
   }
 }
 
-std::unique_ptr<HostTurn> TakeTurn(HostTurns& turns, Console& console) {
-  if (std::unique_ptr<HostTurn> turn = turns.TryTake()) return turn;
-  console.WriteLine(handoff::messages::kWaitingForAnotherImport);
-  return turns.Take();
-}
-
 // Clears the console; the heading, if any, stays on it.
 void ClearBelow(std::string_view heading, Console& console) {
   console.Clear();
@@ -46,23 +40,36 @@ HostRun NotRun(bool found, std::string whyNotRun, Console& console) {
 
 using NotRunText = handoff::messages::not_run::Values;
 
-}  // namespace
-
-HostRun LaunchHost(const std::string& listPath, std::string_view heading, Console& console,
-                   Registry& registry, HostProcesses& processes, HostTurns& turns,
-                   HostWaitObserver& observer) {
-  using namespace handoff::messages;
-  const std::string folder = ReadHostFolder(registry);
-  if (folder.empty()) return NotRun(false, std::string(not_run::kNotRecorded), console);
-  // The folder is recorded with its closing separator.
-  const std::string executable = folder + "Pelk.Exe";
+NotRunText SaidOf(const std::string& executable) {
   NotRunText said;
   said.executable = Cp852FromUtf8(executable);
-  if (!processes.Exists(executable)) {
-    return NotRun(false, not_run::kNotInFolder.Fill(said), console);
-  }
+  return said;
+}
 
-  const std::unique_ptr<HostTurn> turn = TakeTurn(turns, console);
+}  // namespace
+
+FoundHost FindHost(Console& console, Registry& registry, HostProcesses& processes) {
+  using namespace handoff::messages;
+  const std::string folder = ReadHostFolder(registry);
+  if (folder.empty()) return {{}, NotRun(false, std::string(not_run::kNotRecorded), console)};
+  // The folder is recorded with its closing separator.
+  std::string executable = folder + "Pelk.Exe";
+  if (!processes.Exists(executable)) {
+    return {{}, NotRun(false, not_run::kNotInFolder.Fill(SaidOf(executable)), console)};
+  }
+  return {std::move(executable), {}};
+}
+
+std::unique_ptr<HostTurn> TakeTurn(HostTurns& turns, Console& console) {
+  if (std::unique_ptr<HostTurn> turn = turns.TryTake()) return turn;
+  console.WriteLine(handoff::messages::kWaitingForAnotherImport);
+  return turns.Take();
+}
+
+HostRun RunHost(const std::string& executable, const std::string& listPath,
+                std::string_view heading, Console& console, HostProcesses& processes,
+                HostWaitObserver& observer) {
+  using namespace handoff::messages;
   ClearBelow(heading, console);
   console.WriteLine("");
   console.WriteLine("");
@@ -71,6 +78,7 @@ HostRun LaunchHost(const std::string& listPath, std::string_view heading, Consol
   const HostOutcome outcome = processes.RunAndWait(executable, listPath, observer);
   ClearBelow(heading, console);
   if (!outcome.exitCode) {
+    NotRunText said = SaidOf(executable);
     said.code = std::to_string(outcome.startFailure.code);
     said.text = Cp852FromUtf8(outcome.startFailure.text);
     return NotRun(true, not_run::kWouldNotStart.Fill(said), console);

@@ -6,8 +6,9 @@
 // request means for the run is the run's to decide. The owner only keeps its
 // waits honest:
 // - until the host starts, every wait of the run (a batch read from a pipe,
-//   the wait for the turn at the host) is cut short by a request, and one
-//   recorded before the host would start keeps it from starting;
+//   the wait for the turn at the host) is cut short by a request, for the
+//   run to read it: the run reads the requests before each step of the
+//   hand-off, the host's start last, and decides;
 // - while the host works (HostWorks, in the platform's own folder), the tool
 //   waits for it whatever is asked of it: the host decides, a request that
 //   reaches the tool alone is passed on to it, and the run is told of the
@@ -18,8 +19,8 @@
 
 namespace formsplit {
 
-// Thrown where a wait or a start is given up because a request to end was
-// recorded.
+// Thrown where a wait or a step of the run is given up because a request to
+// end was recorded.
 class RunInterrupted {};
 
 // The requests to end recorded since the owner took them, as a plain value.

@@ -230,7 +230,6 @@ bool WaitAWhile(std::chrono::milliseconds duration) {
 }
 
 HostWorks::HostWorks() {
-  if (owner.Recorded().Any()) throw RunInterrupted();
   const sigset_t child = SetOf(SIGCHLD);
   if (::sigprocmask(SIG_BLOCK, &child, &maskBefore_) != 0) RaiseSystemFailure();
   try {
@@ -239,8 +238,8 @@ HostWorks::HostWorks() {
     ::sigprocmask(SIG_SETMASK, &maskBefore_, nullptr);
     throw;
   }
-  // Requests are blocked from the check above until the host's wait lets
-  // them through, so every one from here on is after this mark.
+  // Requests are blocked until the host's wait lets them through, so one
+  // that arrived since the run last read them is after this mark.
   mark_ = record.Mark();
   passedOnUpTo_ = mark_;
 }

@@ -102,10 +102,6 @@ CancelSignals& RealCancelSignals() { return owner; }
 // The status the default handler of every control event gives.
 void EndAsCancelled(const CancelRequests& /*requests*/) { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
-HostWorks::HostWorks() {
-  if (owner.Recorded().Any()) throw RunInterrupted();
-}
-
 bool HostWorks::WaitForEnd(HANDLE process, HostWaitObserver& observer) {
   const HANDLE request = requestArrived;
   if (request != nullptr) {

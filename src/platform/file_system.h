@@ -63,9 +63,11 @@ class FileSystem {
 
   // The file must exist; it is opened for reading only.
   virtual std::unique_ptr<File> OpenForReading(const std::string& name) = 0;
-  // The folder that holds, or is to hold, the file `name`. A folder that is
-  // missing or can't be opened raises the failure that creating `name` in it
-  // raises, here or when that file is created.
+  // The folder that holds, or is to hold, the file `name`, held from now on.
+  // The rights to write into it and to search it are all it needs, as
+  // creating its files does. A folder that is missing or can't be opened
+  // raises the failure that creating `name` in it raises, here or when that
+  // file is created.
   virtual std::unique_ptr<Folder> OpenFolderOf(const std::string& name) = 0;
 };
 

@@ -142,6 +142,16 @@ bool SameFile(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+// The folder is opened as a place to create files in, not to be listed:
+// write and search rights on it are all that creating its files by path
+// needed, and all that is needed here. Such a descriptor serves openat and
+// fstat.
+#ifdef O_PATH
+constexpr int kOpenAsAPlace = O_PATH;
+#else
+constexpr int kOpenAsAPlace = O_SEARCH;
+#endif
+
 class PosixFolder final : public Folder {
  public:
   PosixFolder(UniqueDescriptor descriptor, std::string path)
@@ -185,7 +195,7 @@ class PosixFileSystem final : public FileSystem {
   // filename", as FileFailure tells it from a missing file.
   std::unique_ptr<Folder> OpenFolderOf(const std::string& name) override {
     std::string path = FolderPart(name);
-    UniqueDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueDescriptor folder(::open(path.c_str(), kOpenAsAPlace | O_DIRECTORY | O_CLOEXEC));
     if (!folder) RaiseFor(errno, name);
     return std::make_unique<PosixFolder>(std::move(folder), std::move(path));
   }

@@ -174,12 +174,36 @@ UniqueHandle OpenToWriteOver(UniqueHandle file, const std::string& name) {
   return file;
 }
 
-// The files are created by path. The split holds the batch, a file of this
-// folder, open until the host has ended, and Windows moves no folder while a
-// file in it or in a folder below it is open: the path leads to this folder
-// all along.
+// The folder of the file `name`, as a path that opens it: the part before
+// the last separator with "." after it ("C:." is the current folder of drive
+// C:, "C:\." its root).
+std::string FolderPart(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  const std::string::size_type separator = name.rfind('\\');
+  const bool onDrive = name.size() > 1 && name[1] == ':';
+  std::string::size_type folderEnd = separator != std::string::npos ? separator + 1 : 0;
+  if (folderEnd == 0 && onDrive) folderEnd = 2;
+  return name.substr(0, folderEnd) + '.';
+}
+
+// The folder itself, for its identity only. Without FILE_SHARE_DELETE no
+// other program can rename or delete it while this is open.
+UniqueHandle OpenFolderInPlace(const std::string& path, DWORD shareMode) {
+  return Owned(CreateFileOfAnyLength(path, FILE_READ_ATTRIBUTES, shareMode, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS));
+}
+
+constexpr DWORD kKeptInPlace = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// The files are created by path. The folder they go in is held from the
+// split's start, so that it can't be renamed, and the path is compared with
+// it before the host starts: a junction, a folder link or a subst drive on
+// the path can be pointed elsewhere meanwhile, while the folder stays.
 class Win32Folder final : public Folder {
  public:
+  Win32Folder(UniqueHandle folder, std::string path)
+      : folder_(std::move(folder)), path_(std::move(path)) {}
+
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
     auto [file, existed] =
         OpenOrRaise(name, kWriteAccess, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT);
@@ -190,7 +214,19 @@ class Win32Folder final : public Folder {
     return std::make_unique<Win32File>(std::move(file));
   }
 
-  bool StillAtItsPath() override { return true; }
+  // A folder that could not be held can't be shown to be the one at its
+  // path.
+  bool StillAtItsPath() override {
+    const UniqueHandle atPath = OpenFolderInPlace(path_, kKeptInPlace | FILE_SHARE_DELETE);
+    BY_HANDLE_FILE_INFORMATION held{};
+    BY_HANDLE_FILE_INFORMATION found{};
+    return folder_ && atPath && GetFileInformationByHandle(folder_.get(), &held) &&
+           GetFileInformationByHandle(atPath.get(), &found) && SameFile(held, found);
+  }
+
+ private:
+  UniqueHandle folder_;
+  std::string path_;
 };
 
 class Win32FileSystem final : public FileSystem {
@@ -199,9 +235,15 @@ class Win32FileSystem final : public FileSystem {
     return std::make_unique<Win32File>(OpenOrRaise(name, GENERIC_READ, OPEN_EXISTING).first);
   }
 
-  // A missing folder fails when the first file is created in it.
-  std::unique_ptr<Folder> OpenFolderOf(const std::string& /*name*/) override {
-    return std::make_unique<Win32Folder>();
+  // A missing folder fails when the first file is created in it, with the
+  // failure creating it gives. A folder another program has open to rename
+  // or delete is held without keeping it in place: its identity still tells
+  // a swap.
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& name) override {
+    std::string path = FolderPart(name);
+    UniqueHandle folder = OpenFolderInPlace(path, kKeptInPlace);
+    if (!folder) folder = OpenFolderInPlace(path, kKeptInPlace | FILE_SHARE_DELETE);
+    return std::make_unique<Win32Folder>(std::move(folder), std::move(path));
   }
 };
 

@@ -40,8 +40,9 @@ class HostProcesses {
 
   // Starts the host with the group-import switch on the list file, waits for
   // it to end and gives its exit code, or why it could not be started.
-  // A request to end recorded before the start raises RunInterrupted; one
-  // recorded while the host works goes to `observer`.
+  // The run reads the requests to end before it calls this: the host is
+  // started whatever was recorded, and a request recorded while the host
+  // works, or still pending as it starts, goes to `observer`.
   // `listPath` is the list's name as the host reads it (HostNameOfNewFile).
   // The host gets the arguments that the command line of
   // HostCommandLine(executable, listPath) stands for.

@@ -27,18 +27,24 @@ class HostTurn {
 class HostTurns {
  public:
   virtual ~HostTurns() = default;
-  // Looks, before the run does anything, at what the turn is kept in, where
-  // it exists already: one that could never be this user's own turn (on
-  // POSIX a lock file that is a link, a folder or anything but a regular
-  // file, or that another user owns) raises a RunError, "Access denied",
-  // that names it.
+  // Makes ready, before the run cuts any batch, what the turn is kept in, so
+  // that what could never give the turn stops the run before any work: on
+  // POSIX the lock file is created where it is missing and opened as the
+  // turn opens it, no lock taken. A lock file that could never be this
+  // user's own turn (a link, a folder or anything but a regular file, or one
+  // that another user owns) raises a RunError, "Access denied", that names
+  // it; so does one that can't be created or opened (a read-only or full
+  // configuration folder), with the system's reason. Where there is no
+  // configuration folder at all, nothing is made: the host can't be found
+  // there either.
   virtual void Check() = 0;
   // The turn, when no other run of this user has it now; nothing otherwise.
   // Raises a RunError when the system can't give the turn.
   virtual std::unique_ptr<HostTurn> TryTake() = 0;
-  // Takes the turn, at once when it is free. While it has to wait for the
-  // turn, a request to end, one noted before included, raises RunInterrupted
-  // (platform/cancel_signals.h); a system failure raises a RunError.
+  // Takes the turn, at once when it is free. A request to end, one noted
+  // before included, cuts the wait short: nothing is given then, and the
+  // run, which reads the requests, decides (platform/cancel_signals.h). A
+  // system failure raises a RunError.
   virtual std::unique_ptr<HostTurn> Take() = 0;
 };
 

@@ -17,7 +17,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/cancel_signals.h"
 #include "platform/host_turn.h"
 #include "platform/posix/cancel_waits.h"
 #include "platform/posix/configuration_folder.h"
@@ -60,20 +59,29 @@ RunError OpeningFailure(int error, const std::string& path) {
   return Named(FileFailure(error, path), path);
 }
 
+// The lock file opened, and made where it is missing: only the user may
+// open a file made here; the name is never followed to another file, and
+// something else in its place (a pipe, say) is not waited on. Not open, with
+// errno telling why, when the system refuses.
+UniqueDescriptor OpenLockFile(const std::string& path) {
+  return UniqueDescriptor(
+      ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+}
+
+void CheckItCanServe(const UniqueDescriptor& file, const std::string& path) {
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) throw Named(FileFailure(errno, path), path);
+  if (!CanServe(info)) throw CantServe(path);
+}
+
 // The lock file, open.
 class TurnFile {
  public:
-  // Only the user may open a file made here; the name is never followed to
-  // another file, and something else in its place (a pipe, say) is not
-  // waited on.
   TurnFile() : path_(TurnFilePath()) {
     if (path_.empty()) throw Named(FileFailure(ENOENT, kTurnFileName), kTurnFileName);
-    file_ = UniqueDescriptor(
-        ::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    file_ = OpenLockFile(path_);
     if (!file_) throw OpeningFailure(errno, path_);
-    struct stat info {};
-    if (::fstat(file_.get(), &info) != 0) throw Named(FileFailure(errno, path_), path_);
-    if (!CanServe(info)) throw CantServe(path_);
+    CheckItCanServe(file_, path_);
   }
 
   // Whether this open file now holds the lock; false when another has it.
@@ -103,14 +111,16 @@ class LockedTurn final : public HostTurn {
 
 class LockFileTurns final : public HostTurns {
  public:
-  // Nothing is made here: a name the system can't look at (no configuration
-  // folder, say) is left to the opening at the turn, which a run whose host
-  // is not found never comes to.
+  // A configuration folder that is missing, or not named at all, holds no
+  // registry stand-in either: the host is not found there, and the turn,
+  // never come to, is not made ready.
   void Check() override {
     const std::string path = TurnFilePath();
-    struct stat info {};
-    if (path.empty() || ::lstat(path.c_str(), &info) != 0) return;
-    if (!CanServe(info)) throw CantServe(path);
+    if (path.empty()) return;
+    const UniqueDescriptor file = OpenLockFile(path);
+    if (!file && errno == ENOENT) return;
+    if (!file) throw OpeningFailure(errno, path);
+    CheckItCanServe(file, path);
   }
 
   std::unique_ptr<HostTurn> TryTake() override {
@@ -124,7 +134,7 @@ class LockFileTurns final : public HostTurns {
   std::unique_ptr<HostTurn> Take() override {
     TurnFile file;
     while (!file.TryLock()) {
-      if (!WaitAWhile(kRetryInterval)) throw RunInterrupted();
+      if (!WaitAWhile(kRetryInterval)) return nullptr;
     }
     return std::make_unique<LockedTurn>(std::move(file));
   }

@@ -23,8 +23,9 @@ class RequestRecord {
   // The point from which an owner reads the record.
   unsigned Mark() const noexcept { return arrivals_.load(); }
 
-  // Whether a request of `kind` arrived after `mark`, and the place of its
-  // latest arrival.
+  // The place of the latest arrival of `kind` in the order of all arrivals,
+  // counted from 1; 0 while none came. One came after a mark when its place
+  // is above the mark.
   unsigned LatestOf(std::size_t kind) const noexcept { return latest_[kind].load(); }
 
   // The kind that arrived first after `mark`. A kind that arrived again

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1132,6 +1133,38 @@ TEST_P(NativeEndToEnd, ControlCharactersInNamesShowAsTheirCodes) {
   }
   const std::string summary = "\n" + shown + ": hiba miatt leállt. A(z) " + shown;
   EXPECT_NE(run.console.find(summary), std::string::npos) << run.console;
+}
+
+// A configuration folder where the lock file of the turn at the host can't
+// be made (read-only here: a read-only bind mount, which refuses root too)
+// stops the run before any batch is cut: one error stop, its hint naming the
+// file and why, and every batch named as not started.
+TEST_P(NativeEndToEnd, ReadOnlyConfigurationFolderStopsBeforeAnyBatch) {
+  const ScratchFolder configuration;
+  const char* path = configuration.Path().c_str();
+  if (::mount(path, path, nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "this test can't bind-mount a folder (it needs to run as root)";
+  }
+  if (::mount(nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    ::umount(path);
+    GTEST_SKIP() << "this test can't make a bind mount read-only";
+  }
+  runner_->toolEnvironment["XDG_CONFIG_HOME"] = configuration.Path();
+  WriteFile(folder_ / "a.xml", kWorkedExample);
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  const ToolOutcome run = Run({"a.xml", "b.xml"});
+  ::umount(path);
+  EXPECT_EQ(run.status, 217);
+  EXPECT_NE(run.report.find("\r\nEINOUTERROR : Access denied\r\n"), std::string::npos)
+      << run.report;
+  const std::string lockFile = configuration / "formsplit-host-turn.lock";
+  EXPECT_EQ(run.console, "A(z) " + lockFile +
+                             " fájl nem írható: nincs hozzá jog, vagy írásvédett.\n"
+                             "Összesítés:\n"
+                             "a.xml: nem került sorra, változatlan.\n"
+                             "b.xml: nem került sorra, változatlan.\n");
+  EXPECT_FALSE(FileExists(folder_ / "a.Txt"));
+  EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), PlatformName);

@@ -78,7 +78,8 @@ class NativeRunner final : public ToolRunner {
         {"FORMSPLIT_TEST_WAIT_FOR", host.waitFor},
         {"FORMSPLIT_TEST_HANDLE_REQUESTS", host.handlesRequests ? "1" : ""},
     };
-    environment.insert(toolEnvironment.begin(), toolEnvironment.end());
+    // A case's own settings come before the runner's.
+    for (const auto& [name, value] : toolEnvironment) environment[name] = value;
     const ProgramRun run = RunProgram(command, environment, folder, output, interruption);
     return {run.status, Normalized(run.terminal), run.terminal, run.standardOutput,
             run.standardError};

@@ -197,6 +197,12 @@ TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
   const std::vector<std::string> prefix = AsUserWithoutRights(whyNot);
   if (!whyNot.empty()) GTEST_SKIP() << whyNot;
   ::chmod((folder_ / "b.xml").c_str(), 0644);
+  // The configuration folder is the user's own, where the turn at the host
+  // is made ready before the batch is cut: not the lock file root's run made.
+  if (const passwd* nobody = ::getpwnam("nobody"); nobody != nullptr && !prefix.empty()) {
+    std::filesystem::remove(config_ / "formsplit-host-turn.lock");
+    ASSERT_EQ(::chown(config_.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
   Arrange(GetParam().obstacle);
   const ProgramRun run = Run(prefix, folder_.Path());
   ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", GetParam().formsBefore,

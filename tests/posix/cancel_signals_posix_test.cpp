@@ -46,6 +46,9 @@ class CancelSignalsTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetActions(); }
   void TearDown() override {
+    // The record is read from the last catch on: the waits of the tests that
+    // follow start with none recorded.
+    { const CaughtCancelSignals next(signals_); }
     ResetActions();
     for (const char* name :
          {"FORMSPLIT_TEST_RECORD", "FORMSPLIT_TEST_WAIT_FOR", "FORMSPLIT_TEST_SIGNAL_TOOL",
@@ -63,7 +66,8 @@ class CancelSignalsTest : public ::testing::Test {
 // A signal the caller ignored, as a shell does for a background job, stays
 // ignored; the others are only recorded within the scope, the first of them
 // for the run to end as it asked, and get the action they had before it once
-// it is left.
+// it is left. The first is the one that arrived first, whatever its number:
+// here SIGTERM, read before SIGQUIT comes.
 TEST_F(CancelSignalsTest, CaughtWithinTheScopeOnly) {
   SetHandler(SIGHUP, SIG_IGN);
   {
@@ -71,15 +75,26 @@ TEST_F(CancelSignalsTest, CaughtWithinTheScopeOnly) {
     for (const int signal : {SIGINT, SIGQUIT, SIGTERM}) EXPECT_NE(HandlerOf(signal), SIG_DFL);
     EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
     EXPECT_FALSE(signals_.Recorded().Any());
-    ::raise(SIGQUIT);
     ::raise(SIGTERM);
-    EXPECT_EQ(signals_.Recorded().first, SIGQUIT);
+    EXPECT_EQ(signals_.Recorded().first, SIGTERM);
+    ::raise(SIGQUIT);
+    EXPECT_EQ(signals_.Recorded().first, SIGTERM) << "the later SIGQUIT is not the first";
   }
-  EXPECT_EQ(signals_.Recorded().first, SIGQUIT) << "still recorded, for the process to end";
+  EXPECT_EQ(signals_.Recorded().first, SIGTERM) << "still recorded, for the process to end";
   for (const int signal : {SIGINT, SIGQUIT, SIGTERM}) EXPECT_EQ(HandlerOf(signal), SIG_DFL);
   EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
   const CaughtCancelSignals next(signals_);
   EXPECT_FALSE(signals_.Recorded().Any()) << "a new run starts with none recorded";
+}
+
+// Requests that arrive together, between two readings of the run, are
+// handed over by the system lowest number first, whatever order they were
+// sent in: SIGHUP, sent after SIGTERM, counts as the first.
+TEST_F(CancelSignalsTest, TogetherTheLowestNumberCountsAsFirst) {
+  const CaughtCancelSignals caught(signals_);
+  ::raise(SIGTERM);
+  ::raise(SIGHUP);
+  EXPECT_EQ(signals_.Recorded().first, SIGHUP);
 }
 
 // Leaving the scope by an exception releases the signals all the same.
@@ -205,21 +220,18 @@ TEST_F(HostPhaseTest, HostStartsWithDefaultActions) {
   ::sigaction(SIGPIPE, &pipeBefore, nullptr);
 }
 
-// A request that came just before the host's phase, still pending as the
-// phase begins, keeps the host from starting, even when it would not have
-// started anyway, and stays recorded for the run to end as it asked.
-TEST_F(HostPhaseTest, RequestBeforeTheHostStartsKeepsItFromStarting) {
-  const std::string notAProgram = folder_ / "Readme.Exe";
-  testing::WriteFile(notAProgram, "not a program\n");
-  for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
-    for (const std::string& host : {std::string(FORMSPLIT_TEST_HOST), notAProgram}) {
-      const CaughtCancelSignals caught(signals_);
-      ::raise(signal);
-      EXPECT_THROW(RunHost(host), RunInterrupted) << signal << host;
-      EXPECT_EQ(signals_.Recorded().first, signal) << signal << host;
-      EXPECT_FALSE(testing::FileExists(record_)) << signal << host;
-    }
-  }
+// Whether a request keeps the host from starting is the run's to decide,
+// which reads them first: one still pending as the host starts, which the
+// run had not read, counts as one that came while the host works. It is
+// recorded and told, and SIGTERM, which reaches the tool alone, is passed on
+// to the host, which waits for nothing else.
+TEST_F(HostPhaseTest, RequestPendingAsTheHostStartsIsTheHosts) {
+  const CaughtCancelSignals caught(signals_);
+  ::setenv("FORMSPLIT_TEST_WAIT_FOR", (folder_ / "never").c_str(), 1);
+  ::raise(SIGTERM);
+  EXPECT_EQ(RunHost(), 128u + SIGTERM);
+  EXPECT_EQ(signals_.Recorded().first, SIGTERM);
+  EXPECT_EQ(observer_.requestsTold, 1);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // A split writes into the folder it began in: one swapped for a link to
-// another folder while the forms are written changes nothing about where
-// they go, and the check before the host starts sees the swap.
+// another folder while the forms are written, or while the run waits for its
+// turn at the host, changes nothing about where they go, and the check just
+// before the host starts sees the swap. Write and search rights on the
+// folder are all a split needs of it.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include "report/run_error.h"
 #include "splitting/split_batch.h"
 #include "support/scratch_folder.h"
+#include "support/tool_run.h"
 
 namespace formsplit {
 namespace {
@@ -94,6 +98,79 @@ TEST(FolderSwap, UnmovedFolderPassesTheCheck) {
   SplitResult split = SplitBatch(scratch / "b.xml", RealFileSystem(), unwatched);
   EXPECT_NO_THROW(split.folder.CheckStillAtItsPath());
   split.batch.Close();
+}
+
+// The turn at the host may be waited for as long as another run's host
+// works: a folder swapped meanwhile is seen by the check that comes once the
+// turn is taken, and the host is not started.
+TEST(FolderSwap, FolderSwappedWhileTheTurnIsAwaitedKeepsTheHostFromStarting) {
+  const testing::ScratchFolder scratch;
+  const std::string folder = scratch / "batches";
+  const std::string other = scratch / "other";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(other.c_str(), 0777), 0);
+  WriteFile(folder + "/b.xml",
+            "<nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+  testing::ToolRun run;
+  run.registry.keys["Software\\Pelk6"]["SetupPath"] = "/prg/";
+  run.processes.existing["/prg/Pelk.Exe"] = true;
+  run.turns.othersHost = true;
+  bool swapped = false;
+  run.turns.whileWaiting = [&] {
+    swapped = ::rename(folder.c_str(), (scratch / "moved").c_str()) == 0 &&
+              ::symlink(other.c_str(), folder.c_str()) == 0;
+  };
+  run.RunThrough(RealFileSystem(), std::optional<std::string>(folder + "/b.xml"));
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(run.error, "EINOUTERROR : Invalid filename");
+  ASSERT_FALSE(run.hint.empty());
+  EXPECT_NE(run.hint[0].find("mappáját a darabolás közben áthelyezték vagy lecserélték"),
+            std::string::npos)
+      << run.hint[0];
+  EXPECT_TRUE(run.processes.runs.empty());
+  EXPECT_EQ(ReadFile(scratch / "moved/b.Txt"), folder + "/b0001.Xml\r\n");
+}
+
+// A folder its user may write into and search but not list (mode 0300) is
+// split into: nothing is read from the folder itself. Run as another user
+// than root, whom no mode refuses.
+TEST(FolderSwap, FolderThatCantBeListedIsSplitInto) {
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNoGroup = 65534;
+  const testing::ScratchFolder scratch;
+  const std::string folder = scratch / "batches";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  WriteFile(folder + "/b.xml",
+            "<nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+  if (::chown(folder.c_str(), kNobody, kNoGroup) != 0 ||
+      ::chown((folder + "/b.xml").c_str(), kNobody, kNoGroup) != 0) {
+    GTEST_SKIP() << "this test can't give a folder to another user (it needs to run as root)";
+  }
+  ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Exits 0 when the split went through, 1 when it failed, 2 when the
+    // user can't be taken on.
+    if (::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    try {
+      Unwatched unwatched;
+      SplitResult split = SplitBatch(folder + "/b.xml", RealFileSystem(), unwatched);
+      split.folder.CheckStillAtItsPath();
+      split.batch.Close();
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "this test can't run as another user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(folder + "/b.Txt"), folder + "/b0001.Xml\r\n");
+  EXPECT_TRUE(FileExists(folder + "/b0001.Xml"));
+  ::chmod(folder.c_str(), 0700);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // that holds it is a forked process of its own, and the lock file lies in a
 // scratch folder that stands for the user's configuration folder.
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,13 +216,20 @@ TEST_F(HostTurnTest, LockFileOfAnotherUserIsRefused) {
   EXPECT_TRUE(CantServe([&] { turns_.TryTake(); }, lockFile_));
 }
 
-// Nothing is checked, or made, where there is nothing yet: no lock file, or
-// no configuration folder at all (where the host can't be found either).
-TEST_F(HostTurnTest, NothingToCheckWhereNothingIsYet) {
+// The check before the first batch makes the lock file, as the turn would
+// and with its rights, and takes no lock; where there is no configuration
+// folder at all (where the host can't be found either) nothing is made.
+TEST_F(HostTurnTest, CheckMakesTheLockFileReadyWithoutTakingTheTurn) {
   EXPECT_NO_THROW(turns_.Check());
-  EXPECT_FALSE(testing::FileExists(lockFile_));
-  ::setenv("XDG_CONFIG_HOME", (configuration_ / "missing").c_str(), 1);
+  struct stat info {};
+  ASSERT_EQ(::stat(lockFile_.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_NE(turns_.TryTake(), nullptr) << "the check holds no lock";
+  const std::string missing = configuration_ / "missing";
+  ::setenv("XDG_CONFIG_HOME", missing.c_str(), 1);
   EXPECT_NO_THROW(turns_.Check());
+  EXPECT_FALSE(testing::FileExists(missing));
   const std::optional<std::string> home = std::getenv("HOME") != nullptr
                                               ? std::optional<std::string>(std::getenv("HOME"))
                                               : std::nullopt;
@@ -229,6 +237,33 @@ TEST_F(HostTurnTest, NothingToCheckWhereNothingIsYet) {
   ::unsetenv("HOME");
   EXPECT_NO_THROW(turns_.Check());
   if (home) ::setenv("HOME", home->c_str(), 1);
+}
+
+// A configuration folder where the lock file can't be made (read-only here:
+// a read-only bind mount, which refuses root too) fails the check with the
+// system's reason, naming the file; one where it exists already serves.
+TEST_F(HostTurnTest, CheckFailsWhereTheLockFileCantBeMade) {
+  const testing::ScratchFolder readOnly;
+  if (::mount(readOnly.Path().c_str(), readOnly.Path().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "this test can't bind-mount a folder (it needs to run as root)";
+  }
+  const auto unmount = [&] { ::umount(readOnly.Path().c_str()); };
+  if (::mount(nullptr, readOnly.Path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+              nullptr) != 0) {
+    unmount();
+    GTEST_SKIP() << "this test can't make a bind mount read-only";
+  }
+  ::setenv("XDG_CONFIG_HOME", readOnly.Path().c_str(), 1);
+  const std::string lockFile = readOnly / "formsplit-host-turn.lock";
+  try {
+    turns_.Check();
+    ADD_FAILURE() << "no failure";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.ClassAndMessage(), "EINOUTERROR : Access denied");
+    EXPECT_EQ(error.Context().cause, FailureCause::kNoPermission);
+    EXPECT_EQ(error.Context().fileName, lockFile);
+  }
+  unmount();
 }
 
 // No turn while another run holds it; the turn once that run lets it go.
@@ -266,8 +301,9 @@ TEST_F(HostTurnTest, TakeWaitsUntilTheOtherRunLetsGoOrDies) {
   }
 }
 
-// A request to end cuts the wait short, whether it lands just before Take
-// or was noted in an earlier wait of the run; the turn stays the other run's.
+// A request to end cuts the wait short, giving no turn, whether it lands
+// just before Take or was noted in an earlier wait of the run; the turn stays
+// the other run's.
 // Should a wait miss the request, the other run lets go after a while, and
 // the wait ends with the turn instead of never.
 TEST_F(HostTurnTest, RequestToEndWhileWaitingInterrupts) {
@@ -280,8 +316,8 @@ TEST_F(HostTurnTest, RequestToEndWhileWaitingInterrupts) {
   {
     const CaughtCancelSignals caught(RealCancelSignals());
     ::raise(SIGINT);
-    EXPECT_THROW(turns_.Take(), RunInterrupted) << "pending";
-    EXPECT_THROW(turns_.Take(), RunInterrupted) << "noted before";
+    EXPECT_EQ(turns_.Take(), nullptr) << "pending";
+    EXPECT_EQ(turns_.Take(), nullptr) << "noted before";
   }
   interrupted.set_value();
   watchdog.join();

@@ -116,9 +116,9 @@ class FakeHostProcesses final : public HostProcesses {
 };
 
 // The user's turn at the host. Another run holds it while `othersHost` is
-// set; a run that waits for it calls `whileWaiting` (which may throw
-// RunInterrupted, as a request to end cuts a wait short), and then the
-// other run's host has ended. Check throws `cantServe` when it is set.
+// set; a run that waits for it calls `whileWaiting`, and then the other
+// run's host has ended, or, with `cutShort` set, the wait was cut short by a
+// request to end and gives no turn. Check throws `cantServe` when it is set.
 class FakeHostTurns final : public HostTurns {
  public:
   class Turn final : public HostTurn {
@@ -140,11 +140,13 @@ class FakeHostTurns final : public HostTurns {
   std::unique_ptr<HostTurn> Take() override {
     ++waits;
     if (whileWaiting) whileWaiting();
+    if (cutShort) return nullptr;
     othersHost = false;
     return std::make_unique<Turn>(held);
   }
 
   bool othersHost = false;
+  bool cutShort = false;
   std::optional<RunError> cantServe;
   bool held = false;  // this run holds the turn
   int waits = 0;

@@ -73,7 +73,10 @@ class MemoryFolder final : public Folder {
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
     return system_.CreateForWriting(name);
   }
-  bool StillAtItsPath() override { return !system_.foldersMoved; }
+  bool StillAtItsPath() override {
+    if (system_.whenFolderChecked) system_.whenFolderChecked();
+    return !system_.foldersMoved;
+  }
 
  private:
   MemoryFileSystem& system_;

@@ -27,6 +27,8 @@ class MemoryFileSystem final : public FileSystem {
   // Every folder opened says its path leads elsewhere now, as when it was
   // moved while the files were written.
   bool foldersMoved = false;
+  // Called each time a folder's path is checked.
+  std::function<void()> whenFolderChecked;
 
   // Reads hand out at most this many bytes, so tests can cut input anywhere.
   void SetReadSize(std::size_t bytes) { readSize_ = bytes; }

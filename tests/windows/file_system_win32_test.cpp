@@ -145,5 +145,39 @@ TEST_F(Win32Files, ShortNamesKeepTheSystemsUsualReading) {
   EXPECT_EQ(ReadFile(folder_ / "dots.Txt"), "list");
 }
 
+// The folder a split writes in is held from its start, and before the host
+// starts its path is opened again and compared with it by file ID: a path
+// that now leads to another folder (here the current folder, changed) is
+// told, and one that leads back to it again is not. A rename of the held
+// folder is refused; should the system let it through all the same, the
+// comparison tells it.
+TEST_F(Win32Files, FolderIsHeldAndComparedByItsFileId) {
+  const std::string first = folder_ / "first";
+  const std::string second = folder_ / "second";
+  ASSERT_TRUE(CreateDirectoryA(first.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(second.c_str(), nullptr));
+  char before[MAX_PATH];
+  ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, before), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(first.c_str()));
+  const std::unique_ptr<Folder> byCurrent = files_.OpenFolderOf("b.Txt");
+  EXPECT_TRUE(byCurrent->StillAtItsPath());
+  ASSERT_TRUE(SetCurrentDirectoryA(second.c_str()));
+  EXPECT_FALSE(byCurrent->StillAtItsPath()) << "the path leads to another folder";
+  ASSERT_TRUE(SetCurrentDirectoryA(first.c_str()));
+  EXPECT_TRUE(byCurrent->StillAtItsPath());
+  ASSERT_TRUE(SetCurrentDirectoryA(before));
+
+  std::unique_ptr<Folder> held = files_.OpenFolderOf(second + "\\b.Txt");
+  const std::string moved = folder_ / "moved";
+  if (MoveFileA(second.c_str(), moved.c_str())) {
+    ASSERT_TRUE(CreateDirectoryA(second.c_str(), nullptr));
+    EXPECT_FALSE(held->StillAtItsPath()) << "renamed, and another folder put at its path";
+  } else {
+    EXPECT_TRUE(held->StillAtItsPath());
+    held.reset();
+    EXPECT_TRUE(MoveFileA(second.c_str(), moved.c_str())) << "refused only while held";
+  }
+}
+
 }  // namespace
 }  // namespace formsplit

@@ -31,9 +31,10 @@ bool WaitAWhile(std::chrono::milliseconds duration);
 // it from the terminal itself.
 class HostWorks {
  public:
-  // Raises RunInterrupted when a request to end was recorded before, so
-  // that the host is not started; a RunError when the system refuses the
-  // change.
+  // Begun just before the host starts; whether a request recorded before
+  // keeps it from starting is the run's to decide, which reads the requests
+  // first. A request still pending here counts as one that came while the
+  // host works. Raises a RunError when the system refuses the change.
   HostWorks();
   ~HostWorks();
   HostWorks(const HostWorks&) = delete;

@@ -12,11 +12,11 @@ namespace formsplit {
 // the host included, and decides for itself: the tool records each and goes
 // on waiting for the host; on closing the window, logging off or shutting
 // down it waits as long as the system lets it.
+// Whether a request recorded before keeps the host from starting is the
+// run's to decide, which reads the requests first.
 class HostWorks {
  public:
-  // Raises RunInterrupted when a request to end was recorded before, so
-  // that the host is not started.
-  HostWorks();
+  HostWorks() = default;
   HostWorks(const HostWorks&) = delete;
   HostWorks& operator=(const HostWorks&) = delete;
 
