@@ -924,43 +924,41 @@ TEST_P(EndToEnd, BatchWithoutFormsStillStartsTheHost) {
   EXPECT_EQ(HostRecord(), "arg -i@e.Txt\n");
 }
 
-// Only whole forms reach the host: a form whose end is missing is written out
-// as it stands, the run stops there and the host is not started.
-TEST_P(EndToEnd, UnfinishedFormStopsTheRunBeforeTheHost) {
-  InstallHost();
-  WriteFile(folder_ / "u.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n<nyomtatvany>\r\nb\r\n");
-  const ToolOutcome run = Run({"u.xml"});
-  EXPECT_EQ(run.status, 217);
-  EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
-  EXPECT_EQ(WithoutTrailingBlanks(run.console),
-            AsShown("A(z) u.xml fájl 4. sorában új nyomtatvány kezdődik, de a(z) 2. sorban "
-                    "kezdődött nyomtatványnak nincs vége (</nyomtatvany>).\n"));
-  EXPECT_FALSE(FileExists(host_.recordFile));
-  EXPECT_EQ(ReadFile(folder_ / "u.Txt"), "u0001.Xml\r\n");
-  EXPECT_EQ(ReadFile(folder_ / "u0001.Xml"), "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n");
-  EXPECT_FALSE(FileExists(folder_ / "u0002.Xml"));
-}
-
-// Two batches glued together, the first cut before its root end: the forms
-// before the second root start are written whole and named, the run stops
-// at that line and no form reaches the host under the wrong header.
-TEST_P(EndToEnd, GluedBatchesStopAtTheSecondRoot) {
-  InstallHost();
-  const std::string first = "<nyomtatvanyok a='1'>\r\n<pelk>\r\n</pelk>\r\n";
+// Only whole forms reach the host, each under its own batch's header: the
+// run stops at the line that shows otherwise, with the forms written so far
+// on disk and named in the list (an unfinished one as it stands), and the
+// host is not started.
+TEST_P(EndToEnd, BatchNotWholeStopsTheRunBeforeTheHost) {
   const std::string form = "<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n";
-  WriteFile(folder_ / "g.xml", first + form + "<nyomtatvanyok a='2'>\r\n<pelk>\r\n</pelk>\r\n" +
-                                   "<nyomtatvany>\r\n2\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
-  const ToolOutcome run = Run({"g.xml"});
-  EXPECT_EQ(run.status, 217);
-  EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
-  EXPECT_EQ(WithoutTrailingBlanks(run.console),
-            AsShown("A(z) g.xml fájl 7. sorában második köteg kezdődik (<nyomtatvanyok>), pedig "
-                    "egy fájlban csak egy köteg állhat.\n"));
-  EXPECT_FALSE(FileExists(host_.recordFile));
-  EXPECT_EQ(ReadFile(folder_ / "g.Txt"), "g0001.Xml\r\n");
-  EXPECT_EQ(ReadFile(folder_ / "g0001.Xml"),
-            "<nyomtatvanyok a='1'>\r\n" + form + "</nyomtatvanyok>\r\n");
-  EXPECT_FALSE(FileExists(folder_ / "g0002.Xml"));
+  const struct {
+    const char* name;
+    std::string batch, hint, firstForm;
+  } cases[] = {
+      {"a form whose end is missing",
+       "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n<nyomtatvany>\r\nb\r\n",
+       "A(z) b.xml fájl 4. sorában új nyomtatvány kezdődik, de a(z) 2. sorban kezdődött "
+       "nyomtatványnak nincs vége (</nyomtatvany>).",
+       "<nyomtatvanyok>\r\n<nyomtatvany>\r\na\r\n"},
+      {"two batches glued together, the first cut before its root end",
+       "<nyomtatvanyok a='1'>\r\n<pelk>\r\n</pelk>\r\n" + form +
+           "<nyomtatvanyok a='2'>\r\n<pelk>\r\n</pelk>\r\n" + form + "</nyomtatvanyok>\r\n",
+       "A(z) b.xml fájl 7. sorában második köteg kezdődik (<nyomtatvanyok>), pedig egy fájlban "
+       "csak egy köteg állhat.",
+       "<nyomtatvanyok a='1'>\r\n" + form + "</nyomtatvanyok>\r\n"},
+  };
+  InstallHost();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(folder_ / "b.xml", c.batch);
+    const ToolOutcome run = Run({"b.xml"});
+    EXPECT_EQ(run.status, 217);
+    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
+    EXPECT_EQ(WithoutTrailingBlanks(run.console), AsShown(c.hint + "\n"));
+    EXPECT_FALSE(FileExists(host_.recordFile));
+    EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\n");
+    EXPECT_EQ(ReadFile(folder_ / "b0001.Xml"), c.firstForm);
+    EXPECT_FALSE(FileExists(folder_ / "b0002.Xml"));
+  }
 }
 
 // The console says why, in one line; standard output and the status stay
