@@ -167,8 +167,8 @@ TEST(RunDriver, FolderMovedDuringTheSplitStopsBeforeTheHost) {
   EXPECT_TRUE(run.processes.runs.empty());
   EXPECT_EQ(run.hint,
             (std::vector<std::string>{
-                "A(z) in/b.xml fájl mappáját a darabolás közben áthelyezték vagy lecserélték,",
-                "ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást."}));
+                "A(z) in/b.xml fájl mappáját a darabolás közben áthelyezték vagy lecserélték.",
+                "Ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást."}));
 }
 
 // A request to end, whether it arrives amid the cut or just after it, stops

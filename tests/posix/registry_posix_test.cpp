@@ -119,6 +119,7 @@ TEST_F(FolderRegistry, RelativeOrEmptyConfigurationHomeIsIgnored) {
   }
   fs::current_path(oldFolder);
   ::setenv("HOME", oldHome.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", root_.Path().c_str(), 1);
 }
 
 }  // namespace
