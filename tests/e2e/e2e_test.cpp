@@ -1106,7 +1106,10 @@ TEST_P(NativeEndToEnd, ControlCharactersInNamesShowAsTheirCodes) {
   for (const std::string& line : {"1/2: " + shown, "A(z) " + shown + " fájl nem található."}) {
     EXPECT_NE(run.console.find(line + "\n"), std::string::npos) << line << "\n" << run.console;
   }
-  const std::string summary = "\n" + shown + ": hiba miatt leállt. A(z) " + shown;
+  // The summary's row is measured as shown, each code eight columns: on the
+  // terminal's 80 the name goes on the next row.
+  const std::string summary =
+      "\n" + shown + ": hiba miatt leállt. A(z)\n  " + shown + " fájl nem található.\n";
   EXPECT_NE(run.console.find(summary), std::string::npos) << run.console;
 }
 
