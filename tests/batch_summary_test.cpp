@@ -17,28 +17,40 @@ std::string WithoutSpaces(std::string text) {
 // However narrow the console, a summary line reaches it whole, in rows that
 // fit, losing nothing but the spaces it was broken at; a console of no
 // known width, or with no room for a row, gets it as one line. The texts
-// are in code page 852, a byte a column.
+// are in code page 852, a byte a column; a control character in a name
+// takes the columns of the code the console shows for it.
 TEST(BatchSummary, LinesFitEveryWidthAndLoseNothing) {
-  const std::vector<std::string> batches{"D:\\be\\" + std::string(30, 'k') + ".xml"};
-  const std::vector<BatchEnd> ends{
-      {Ending::kErrorStop, 217, 0,
-       "A(z) b.xml f\240jl 3. sor\240ban nyomtatv\240nyon k\241v\201li sz\224veg \240ll:"}};
-  const std::string whole = SummaryLines(batches, ends, 0).at(1);
-  EXPECT_EQ(whole, "D:\\be\\" + std::string(30, 'k') +
-                       ".xml: hiba miatt le\240llt. A(z) b.xml f\240jl 3. sor\240ban "
-                       "nyomtatv\240nyon k\241v\201li sz\224veg \240ll.");
-  for (std::size_t width = 1; width <= whole.size() + 2; ++width) {
-    const std::vector<std::string> lines = SummaryLines(batches, ends, width);
-    ASSERT_GE(lines.size(), 2u) << width;
-    std::string joined;
-    for (auto row = lines.begin() + 1; row != lines.end(); ++row) {
-      if (width > 1) {
-        EXPECT_LT(row->size(), width) << width << ": " << *row;
+  const std::string reason =
+      "A(z) b.xml f\240jl 3. sor\240ban nyomtatv\240nyon k\241v\201li sz\224veg \240ll:";
+  const std::string shownReason =
+      "A(z) b.xml f\240jl 3. sor\240ban nyomtatv\240nyon k\241v\201li sz\224veg \240ll.";
+  const std::string longName = "D:\\be\\" + std::string(30, 'k') + ".xml";
+  const struct {
+    std::string batch;
+    std::string shownBatch;
+  } cases[] = {
+      {longName, longName},
+      {"D:\\be\\\x1b[2J\x1b[2J\x1b[2J\x1b[2J\x7f\x7f.xml",
+       "D:\\be\\<U+001B>[2J<U+001B>[2J<U+001B>[2J<U+001B>[2J<U+007F><U+007F>.xml"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> batches{c.batch};
+    const std::vector<BatchEnd> ends{{Ending::kErrorStop, 217, 0, reason}};
+    const std::string whole = SummaryLines(batches, ends, 0).at(1);
+    EXPECT_EQ(whole, c.shownBatch + ": hiba miatt le\240llt. " + shownReason);
+    for (std::size_t width = 1; width <= whole.size() + 2; ++width) {
+      const std::vector<std::string> lines = SummaryLines(batches, ends, width);
+      ASSERT_GE(lines.size(), 2u) << width;
+      std::string joined;
+      for (auto row = lines.begin() + 1; row != lines.end(); ++row) {
+        if (width > 1) {
+          EXPECT_LT(row->size(), width) << width << ": " << *row;
+        }
+        joined += *row;
       }
-      joined += *row;
+      EXPECT_EQ(WithoutSpaces(joined), WithoutSpaces(whole)) << width;
+      EXPECT_EQ(lines.size() == 2, width <= 1 || width > whole.size()) << width;
     }
-    EXPECT_EQ(WithoutSpaces(joined), WithoutSpaces(whole)) << width;
-    EXPECT_EQ(lines.size() == 2, width <= 1 || width > whole.size()) << width;
   }
 }
 

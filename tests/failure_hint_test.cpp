@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "app/batch_summary.h"
 #include "platform/cp852.h"
 #include "report/io_error.h"
 #include "support/tool_run.h"
@@ -197,11 +198,39 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        io_error::Failure(io_error::kDiskFull),
        {"Nincs elég hely a lemezen: a(z) b0001.Xml fájl nem írható tovább.",
         "A hiba a(z) b.Xml fájl 4. sorának feldolgozása közben történt."}},
-      {"list not writable at its close, after the routing",
+      {"list not writable as it names the first form",
        FileOperation::kWrite,
        "b.Txt",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission),
-       {"A(z) b.Txt fájl nem írható: nincs hozzá jog, vagy írásvédett."}},
+       {"A(z) b.Txt fájl nem írható: nincs hozzá jog, vagy írásvédett.",
+        "A hiba a(z) b.Xml fájl 2. sorának feldolgozása közben történt."}},
+      {"a read-only form file (Windows)",
+       FileOperation::kCreate,
+       "b0001.Xml",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kReadOnly),
+       {"A(z) b0001.Xml fájl írásvédett, ezért a program nem írja felül.",
+        "A hiba a(z) b.Xml fájl 2. sorának feldolgozása közben történt."}},
+      {"a hidden list (Windows)",
+       FileOperation::kCreate,
+       "b.Txt",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kHidden),
+       {"A(z) b.Txt fájl rejtett, ezért a program nem írja felül."}},
+      {"a system file where a form goes (Windows)",
+       FileOperation::kCreate,
+       "b0001.Xml",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kSystemFile),
+       {"A(z) b0001.Xml rendszerfájl, ezért a program nem írja felül.",
+        "A hiba a(z) b.Xml fájl 2. sorának feldolgozása közben történt."}},
+      {"a folder where the list goes",
+       FileOperation::kCreate,
+       "b.Txt",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kFolderAtName),
+       {"A(z) b.Txt nem fájl, hanem mappa, ezért nem használható."}},
+      {"a folder named as the batch",
+       FileOperation::kRead,
+       "b.Xml",
+       io_error::Failure(io_error::kAccessDenied, FailureCause::kFolderAtName),
+       {"A(z) b.Xml nem fájl, hanem mappa, ezért nem használható."}},
       {"batch unreadable",
        FileOperation::kRead,
        "b.Xml",
@@ -251,6 +280,45 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
     const Lines hint = c.operation ? HintOfARunFailing(batch, *c.operation, c.file, c.failure)
                                    : HintOf(c.failure, c.file);
     EXPECT_EQ(hint, c.hint) << c.name;
+  }
+}
+
+// The summary of a run of several batches quotes each stop's first hint
+// line alone: whatever the failure, that line is a whole sentence there (a
+// line that leads into the text quoted below it ends in a colon, which the
+// summary makes a full stop).
+TEST(FailureHint, EveryFirstLineIsAWholeSentence) {
+  constexpr int kCauses = static_cast<int>(FailureCause::kTurnFileCantServe) + 1;  // the last
+  const std::optional<int> numbers[] = {std::nullopt,
+                                        io_error::kFileNotFound,
+                                        io_error::kInvalidFilename,
+                                        io_error::kAccessDenied,
+                                        io_error::kDiskFull,
+                                        io_error::kTooManyOpenFiles,
+                                        1117};
+  for (int cause = 0; cause < kCauses; ++cause) {
+    for (const FileUse use : {FileUse::kUnknown, FileUse::kReading, FileUse::kWriting}) {
+      for (const std::string file : {"", "b0001.Xml"}) {
+        for (const std::optional<int>& number : numbers) {
+          RunError error("EINOUTERROR", "Access denied");
+          FailureContext& context = error.Context();
+          context.cause = static_cast<FailureCause>(cause);
+          context.ioErrorNumber = number;
+          context.fileName = file;
+          context.fileUse = use;
+          context.batchName = "b.xml";
+          context.batchLine = 3;
+          context.formLine = 2;
+          context.KeepText("szabad sz\x94veg");
+          const std::vector<std::string> hint = FailureHint(error);
+          ASSERT_FALSE(hint.empty()) << cause;
+          const std::string summary =
+              SummaryLines({"b.xml"}, {{Ending::kErrorStop, 217, 0, hint.front()}}, 0).at(1);
+          EXPECT_TRUE(summary.ends_with('.'))
+              << "cause " << cause << ": " << Utf8FromCp852(summary);
+        }
+      }
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // What the real file system does on every platform, against the system
 // itself: built into the POSIX and the Windows service tests alike.
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,27 @@ TEST_F(RealFiles, FileHeldByAnotherProgramIsRefusedAndKept) {
 
   holder.reset();
   EXPECT_EQ(ReadFile(name), "kept");
+}
+
+// A folder where the batch, a form or the list is named is refused as one,
+// whether the system balks at opening it or at reading it.
+TEST_F(RealFiles, FolderAtTheNameIsRefusedAsAFolder) {
+  const std::string name = folder_ / "b0001.Xml";
+  ASSERT_TRUE(std::filesystem::create_directory(name));
+  for (const bool reading : {true, false}) {
+    try {
+      if (reading) {
+        ReadAll(name);
+      } else {
+        WriteAll(name, "form text");
+      }
+      ADD_FAILURE() << "a folder was used as a file, reading: " << reading;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.ClassAndMessage(), "EINOUTERROR : Access denied") << reading;
+      EXPECT_EQ(error.Context().cause, FailureCause::kFolderAtName) << reading;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(name));
 }
 
 // Writing through a link planted where a form or the list goes would

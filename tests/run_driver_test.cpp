@@ -180,8 +180,8 @@ TEST(RunDriver, FolderMovedBeforeTheHostStartsStopsTheRun) {
     EXPECT_FALSE(run.turns.held) << whileWaitingForTheTurn;
     EXPECT_EQ(run.hint,
               (std::vector<std::string>{
-                  "A(z) in/b.xml fájl mappáját a darabolás közben áthelyezték vagy lecserélték,",
-                  "ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást."}))
+                  "A(z) in/b.xml fájl mappáját a darabolás közben áthelyezték vagy lecserélték.",
+                  "Ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást."}))
         << whileWaitingForTheTurn;
   }
 }

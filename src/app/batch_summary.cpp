@@ -80,7 +80,9 @@ std::vector<std::string> SummaryLines(const std::vector<std::string>& batches,
       if (end.status) values.status = std::to_string(*end.status);
       values.reason = AsSentence(end.reason);
     }
-    AppendRows(text->Fill(values), width, lines);
+    // Rows are measured as the console shows them, each control character
+    // of a name as its code, eight columns for one.
+    AppendRows(ControlsAsCodes(text->Fill(values)), width, lines);
   }
   return lines;
 }

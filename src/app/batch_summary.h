@@ -31,7 +31,9 @@ std::string TurnLine(std::size_t index, std::size_t count, const std::string& ba
 // above them; `ends` holds the ends of the batches whose turn came, and the
 // rest are named as not started. A line wider than a console row of `width`
 // characters goes on in indented rows, broken at spaces, or inside a word
-// longer than a row (0: the width is not known, and lines stay whole).
+// longer than a row (0: the width is not known, and lines stay whole). The
+// lines are as the console shows them: a control character of a name is
+// given as its code (ControlsAsCodes).
 std::vector<std::string> SummaryLines(const std::vector<std::string>& batches,
                                       const std::vector<BatchEnd>& ends, std::size_t width);
 

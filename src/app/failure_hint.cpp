@@ -82,6 +82,10 @@ std::vector<std::string> FileFailure(const FailureContext& context, const Slots&
       return {Fill(kHeldByAnotherProgram, slots)};
     case FailureCause::kNoPermission:
       return {Fill(context.fileUse == FileUse::kReading ? kNoRightToRead : kNoRightToWrite, slots)};
+    case FailureCause::kReadOnly: return {Fill(kReadOnlyFile, slots)};
+    case FailureCause::kHidden: return {Fill(kHiddenFile, slots)};
+    case FailureCause::kSystemFile: return {Fill(kSystemFile, slots)};
+    case FailureCause::kFolderAtName: return {Fill(kFolderAtName, slots)};
     case FailureCause::kNotOrdinaryFile: return {Fill(kNotOrdinaryFile, slots)};
     case FailureCause::kLinkAtName: return {Fill(kLinkAtName, slots)};
     case FailureCause::kNameTooLong: return {Fill(kNameTooLong, slots)};

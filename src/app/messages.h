@@ -241,6 +241,22 @@ constexpr std::string_view kMaybeHeldByHost =
 constexpr Text kNoRightToWrite =
     "A(z) {file} f\240jl nem \241rhat\242: nincs hozz\240 jog, vagy \241r\240sv\202dett.";
 
+// Windows keeps the file from being written over; each mark says which.
+// A(z) {file} fájl írásvédett, ezért a program nem írja felül.
+constexpr Text kReadOnlyFile =
+    "A(z) {file} f\240jl \241r\240sv\202dett, ez\202rt a program nem \241rja fel\201l.";
+// A(z) {file} fájl rejtett, ezért a program nem írja felül.
+constexpr Text kHiddenFile =
+    "A(z) {file} f\240jl rejtett, ez\202rt a program nem \241rja fel\201l.";
+// A(z) {file} rendszerfájl, ezért a program nem írja felül.
+constexpr Text kSystemFile =
+    "A(z) {file} rendszerf\240jl, ez\202rt a program nem \241rja fel\201l.";
+
+// A folder has the name where the tool needs a file.
+// A(z) {file} nem fájl, hanem mappa, ezért nem használható.
+constexpr Text kFolderAtName =
+    "A(z) {file} nem f\240jl, hanem mappa, ez\202rt nem haszn\240lhat\242.";
+
 // A(z) {file} fájl nem olvasható: nincs hozzá jog.
 constexpr Text kNoRightToRead = "A(z) {file} f\240jl nem olvashat\242: nincs hozz\240 jog.";
 
@@ -269,12 +285,12 @@ constexpr Text kNameTooLong = "A(z) {file} f\240jl neve t\243l hossz\243 ehhez a
 
 // The batch's folder was moved, or swapped for another, while the split ran:
 // the list would name other files.
-// A(z) {file} fájl mappáját a darabolás közben áthelyezték vagy lecserélték,
-// ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást.
+// A(z) {file} fájl mappáját a darabolás közben áthelyezték vagy lecserélték.
+// Ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást.
 constexpr std::array<Text, 2> kFolderMoved{
     "A(z) {file} f\240jl mapp\240j\240t a darabol\240s k\224zben \240thelyezt\202k vagy "
-    "lecser\202lt\202k,",
-    "ez\202rt a Pelk 2006 program nem indult el. Ind\241tsa \243jra a darabol\240st.",
+    "lecser\202lt\202k.",
+    "Ez\202rt a Pelk 2006 program nem indult el. Ind\241tsa \243jra a darabol\240st.",
 };
 
 // A(z) {file} fájl nem található.

@@ -51,6 +51,36 @@ FailureCause CauseOf(DWORD code) {
   throw io_error::Failure(IoErrorNumber(code), CauseOf(code));
 }
 
+// The attributes of a file that Windows keeps from being written over, the
+// first that applies, or kUnknown. Read-only holds for every user, an
+// administrator too, as Windows' own refusal does; hidden and system files
+// are refused as CREATE_ALWAYS refuses them, and so the tool always has.
+FailureCause CauseOfAttributes(DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FailureCause::kFolderAtName;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return FailureCause::kReadOnly;
+  if ((attributes & FILE_ATTRIBUTE_HIDDEN) != 0) return FailureCause::kHidden;
+  if ((attributes & FILE_ATTRIBUTE_SYSTEM) != 0) return FailureCause::kSystemFile;
+  return FailureCause::kUnknown;
+}
+
+// "Access denied" on opening says no more: what lies at the name tells a
+// folder, or a read-only file refused for writing, from a right not given.
+// Looked at only once the open has failed, so opening costs nothing more.
+[[noreturn]] void RaiseOpenFailure(const std::string& name, DWORD access) {
+  const DWORD code = GetLastError();
+  if (code == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = FileAttributesOfAnyLength(name);
+    const FailureCause cause = attributes == INVALID_FILE_ATTRIBUTES
+                                   ? FailureCause::kUnknown
+                                   : CauseOfAttributes(attributes);
+    const bool writing = (access & GENERIC_WRITE) != 0;
+    if (cause == FailureCause::kFolderAtName || (writing && cause == FailureCause::kReadOnly)) {
+      throw io_error::Failure(io_error::kAccessDenied, cause);
+    }
+  }
+  throw io_error::Failure(IoErrorNumber(code), CauseOf(code));
+}
+
 class Win32File final : public File {
  public:
   explicit Win32File(UniqueHandle handle) : handle_(std::move(handle)) {}
@@ -89,7 +119,7 @@ std::pair<UniqueHandle, bool> OpenOrRaise(std::string name, DWORD access, DWORD 
                                           DWORD flags = 0) {
   std::replace(name.begin(), name.end(), '/', '\\');
   const HANDLE handle = CreateFileOfAnyLength(name, access, /*shareMode=*/0, disposition, flags);
-  if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+  if (handle == INVALID_HANDLE_VALUE) RaiseOpenFailure(name, access);
   const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
   UniqueHandle file(handle);
   // A reserved name such as "nul.Txt" or "con.Xml" is a device on most
@@ -124,11 +154,12 @@ ExistingFile LookAt(HANDLE file) {
   return {tag.FileAttributes, tag.ReparseTag, standard.NumberOfLinks};
 }
 
-// CREATE_ALWAYS refuses a hidden or system file, and so the tool always has.
-void RefuseHiddenOrSystem(DWORD attributes) {
-  if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
-    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission);
-  }
+// A file opened for writing though Windows keeps it from being written
+// over: as read-only, where the system let an administrator open it (Wine
+// run as root does), or as hidden or system.
+void RefuseWhatWindowsKeeps(DWORD attributes) {
+  const FailureCause cause = CauseOfAttributes(attributes);
+  if (cause != FailureCause::kUnknown) throw io_error::Failure(io_error::kAccessDenied, cause);
 }
 
 // Only for the rare file behind a filter, so its cost does not count.
@@ -168,7 +199,7 @@ UniqueHandle OpenToWriteOver(UniqueHandle file, const std::string& name) {
   const bool reparsePoint = (existing.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   const Overwrite overwrite = HowToOverwrite(reparsePoint, existing.reparseTag, existing.names);
   if (overwrite == Overwrite::kRefused) RaiseLinkAtName();
-  RefuseHiddenOrSystem(existing.attributes);
+  RefuseWhatWindowsKeeps(existing.attributes);
   if (overwrite == Overwrite::kThroughItsFilter)
     return ReopenThroughItsFilter(std::move(file), name);
   return file;

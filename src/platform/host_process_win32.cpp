@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <cwctype>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -9,6 +8,7 @@
 #include "platform/win32/cancel_waits.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/long_path_calls.h"
+#include "platform/win32/system_text.h"
 #include "platform/win32/wide_text.h"
 
 namespace formsplit {
@@ -18,23 +18,6 @@ struct SearchCloser {
   void operator()(HANDLE search) const { FindClose(search); }
 };
 using UniqueSearch = std::unique_ptr<std::remove_pointer_t<HANDLE>, SearchCloser>;
-
-struct LocalFreer {
-  void operator()(wchar_t* text) const { LocalFree(text); }
-};
-
-// The system's words for an error code, in the language of the user's
-// Windows, without the line end they come with; empty when it has none.
-std::string SystemText(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  const std::unique_ptr<wchar_t, LocalFreer> owner(buffer);
-  std::wstring_view text(buffer, length);
-  while (!text.empty() && std::iswspace(text.back())) text.remove_suffix(1);
-  return Utf8FromWide(text);
-}
 
 DWORD ExitCodeOf(HANDLE process) {
   DWORD exitCode = kNoExitCode;
@@ -67,7 +50,7 @@ class Win32HostProcesses final : public HostProcesses {
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &started)) {
       const DWORD error = GetLastError();
-      return {std::nullopt, {error, SystemText(error)}};
+      return {std::nullopt, {error, SystemText(error, executable)}};
     }
     CloseHandle(started.hThread);  // nothing here waits on the host's thread
     const UniqueHandle process(started.hProcess);

@@ -17,6 +17,10 @@ enum class FailureCause {
   kUnknown,                  // the number, if any, is all there is
   kHeldByAnotherProgram,     // the platform saw another program's lock on the file
   kNoPermission,             // the platform refused the access itself
+  kReadOnly,                 // the file to be written is marked read-only (Windows)
+  kHidden,                   // the file to be written is marked hidden (Windows)
+  kSystemFile,               // the file to be written is marked a system file (Windows)
+  kFolderAtName,             // the name is a folder's, not a file's
   kNotOrdinaryFile,          // the name is a pipe or a device, not a file on a disk
   kLinkAtName,               // the name to be written is a link to a file of other names
   kNameTooLong,              // the name, or a part of it, is longer than the system allows

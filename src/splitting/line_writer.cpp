@@ -5,8 +5,8 @@
 
 namespace formsplit {
 
-LineWriter::LineWriter(std::unique_ptr<File> file, std::size_t blockSize)
-    : file_(std::move(file)), buffer_(blockSize) {}
+LineWriter::LineWriter(std::unique_ptr<File> file, std::size_t blockSize, LinesOut linesOut)
+    : file_(std::move(file)), buffer_(blockSize), linesOut_(linesOut) {}
 
 LineWriter::~LineWriter() {
   if (!open_) return;
@@ -20,6 +20,7 @@ LineWriter::~LineWriter() {
 void LineWriter::WriteLine(std::string_view line) {
   Append(line.data(), line.size());
   Append(kLineEnd.data(), kLineEnd.size());
+  if (linesOut_ == LinesOut::kAtOnce) WriteOutBuffer();
 }
 
 void LineWriter::Append(const char* bytes, std::size_t size) {

@@ -13,12 +13,17 @@ namespace formsplit {
 // Each line goes out as its bytes and CR LF. Bytes reach the file in whole
 // blocks: text that does not fit the pending block tops it up, and whatever
 // of it is left, when that is a block or more, goes out in one write of its
-// own.
+// own; a writer of LinesOut::kAtOnce writes each whole line as it ends.
 class LineWriter {
  public:
   static constexpr std::string_view kLineEnd = "\r\n";
 
-  explicit LineWriter(std::unique_ptr<File> file, std::size_t blockSize = kBlockSize);
+  // When each whole line goes out: with the block it fills, or at once, so
+  // that it is on the disk before anything the writer's owner does next.
+  enum class LinesOut { kInBlocks, kAtOnce };
+
+  explicit LineWriter(std::unique_ptr<File> file, std::size_t blockSize = kBlockSize,
+                      LinesOut linesOut = LinesOut::kInBlocks);
   // A writer still open here is on a failing run's way out: what its buffer
   // holds is written as well as can be and the file is closed, so nothing
   // already written is lost.
@@ -40,6 +45,7 @@ class LineWriter {
   std::unique_ptr<File> file_;
   ByteBuffer buffer_;
   std::size_t used_ = 0;
+  LinesOut linesOut_;
   bool open_ = true;
 };
 

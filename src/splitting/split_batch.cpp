@@ -116,7 +116,10 @@ SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObse
   std::unique_ptr<Folder> folder = named.OpenFolderOf(names.List());
   std::unique_ptr<File> listFile = folder->CreateForWriting(names.List());
   std::unique_ptr<FileHold> listHeld = listFile->HoldPastClose();
-  LineWriter list(std::move(listFile));
+  // Each name reaches the disk as its form file is made, before any of the
+  // form is written: a disk that fills with the forms still finds every
+  // form file there named in the list.
+  LineWriter list(std::move(listFile), kBlockSize, LineWriter::LinesOut::kAtOnce);
   RouteBatch(batch, argument, list, names, *folder, report);
   return {names.HostList(), HeldBatch(batch.ReleaseFile(), std::move(listHeld)),
           WrittenFolder(std::move(folder), argument)};

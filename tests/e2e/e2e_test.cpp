@@ -327,13 +327,13 @@ TEST_P(EndToEnd, FileHeldByAnotherProgramIsAccessDeniedAndKept) {
 // A real disk, not a limit on file sizes, fills up as a form is written out
 // at its end tag: the run stops as "Disk Full" with a hint that names that
 // form and that line, and keeps what fitted: the forms before it whole, the
-// form itself cut short, the list as far as it reached the disk.
+// form itself cut short, and the list naming every one of them.
 TEST_P(EndToEnd, FullDiskIsDiskFullAndKeepsWhatFitted) {
   const std::string disk = folder_ / "disk";
   const SmallDisk small(disk, std::size_t{64} * 1024);
   if (!small.WhyNot().empty()) GTEST_SKIP() << small.WhyNot();
   // The header line is repeated in every form, so a few forms fill the disk.
-  const std::string header = "<nyomtatvanyok note='" + std::string(8000, 'x') + "'>\r\n";
+  const std::string header = "<nyomtatvanyok note='" + std::string(7000, 'x') + "'>\r\n";
   const auto formLines = [](int form) {
     return "<nyomtatvany>\r\n<mezo>" + std::to_string(form) + "</mezo>\r\n</nyomtatvany>\r\n";
   };
@@ -364,9 +364,9 @@ TEST_P(EndToEnd, FullDiskIsDiskFullAndKeepsWhatFitted) {
   EXPECT_GT(cut.size(), 0u);
   EXPECT_LT(cut.size(), formFile(made).size());
   EXPECT_TRUE(testing::StartsWith(formFile(made), cut)) << "the form in progress keeps what fitted";
-  // The list is written out last, on a disk already full: it keeps what
-  // reached the disk, which may be nothing.
-  EXPECT_TRUE(testing::StartsWith(list, ReadFile(disk + "/b.Txt")));
+  // Each name reached the disk before its form: the list names every form
+  // file there, the one cut short included.
+  EXPECT_EQ(ReadFile(disk + "/b.Txt"), list);
 }
 
 // Forms cut before the failure stay whole, and the list names them.
@@ -1129,7 +1129,10 @@ TEST_P(NativeEndToEnd, ControlCharactersInNamesShowAsTheirCodes) {
   for (const std::string& line : {"1/2: " + shown, "A(z) " + shown + " fájl nem található."}) {
     EXPECT_NE(run.console.find(line + "\n"), std::string::npos) << line << "\n" << run.console;
   }
-  const std::string summary = "\n" + shown + ": hiba miatt leállt. A(z) " + shown;
+  // The summary's row is measured as shown, each code eight columns: on the
+  // terminal's 80 the name goes on the next row.
+  const std::string summary =
+      "\n" + shown + ": hiba miatt leállt. A(z)\n  " + shown + " fájl nem található.\n";
   EXPECT_NE(run.console.find(summary), std::string::npos) << run.console;
 }
 
@@ -1221,10 +1224,11 @@ TEST_P(WindowsEndToEnd, HostThatWillNotStartSaysWhy) {
   WriteFile(folder_ / "b.xml", kWorkedExample);
   const ToolOutcome run = Run({"b.xml"});
   EXPECT_EQ(run.status, 0);
-  // Wine's words for ERROR_BAD_EXE_FORMAT.
+  // Wine's words for ERROR_BAD_EXE_FORMAT, with the program for their %1.
   EXPECT_EQ(ConsoleOf(run), kNotice + AsShown("A Pelk 2006 program (" + Path("Pelk.Exe") +
                                               ") nem indult el. Rendszerhiba 193: Bad EXE "
-                                              "format for %1.\n"));
+                                              "format for " +
+                                              Path("Pelk.Exe") + ".\n"));
 }
 
 // Started from Explorer, a run whose host is not found says why before the

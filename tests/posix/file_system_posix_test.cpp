@@ -131,7 +131,7 @@ TEST_F(PosixFiles, EveryErrorCodeHasItsFailure) {
       {EPERM, inFolder, "EINOUTERROR : Access denied", FailureCause::kNoPermission},
       {EROFS, inFolder, "EINOUTERROR : Access denied", FailureCause::kNoPermission},
       {EWOULDBLOCK, inFolder, "EINOUTERROR : Access denied", FailureCause::kHeldByAnotherProgram},
-      {EISDIR, inFolder, "EINOUTERROR : Access denied", FailureCause::kUnknown},
+      {EISDIR, inFolder, "EINOUTERROR : Access denied", FailureCause::kFolderAtName},
       {ENXIO, inFolder, "EINOUTERROR : Access denied", FailureCause::kNotOrdinaryFile},
       {EMFILE, inFolder, "EINOUTERROR : Too many open files", FailureCause::kUnknown},
       {ENFILE, inFolder, "EINOUTERROR : Too many open files", FailureCause::kUnknown},

@@ -99,5 +99,28 @@ TEST_F(FolderRegistry, KeyWithReadRightsOnlyIsRead) {
   fs::permissions(Key(), fs::perms::owner_all);  // so that the folder can go
 }
 
+// A relative or empty $XDG_CONFIG_HOME counts as not set: runs started in two
+// folders must read the same registry, the one under $HOME/.config.
+TEST_F(FolderRegistry, RelativeOrEmptyConfigurationHomeIsIgnored) {
+  namespace fs = std::filesystem;
+  const std::string home = root_ / "home";
+  const std::string key = "/registry/HKEY_CURRENT_USER/Software/Pelk6";
+  fs::create_directories(home + "/.config" + key);
+  testing::WriteFile(home + "/.config" + key + "/SetupPath", "/opt/home/");
+  fs::create_directories(root_ / ("relative" + key));
+  testing::WriteFile(root_ / ("relative" + key + "/SetupPath"), "/opt/relative/");
+  const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  const fs::path oldFolder = fs::current_path();
+  ::setenv("HOME", home.c_str(), 1);
+  fs::current_path(root_.Path());
+  for (const char* config : {"relative", "./relative", ""}) {
+    ::setenv("XDG_CONFIG_HOME", config, 1);
+    EXPECT_EQ(ReadValue(), "/opt/home/") << "XDG_CONFIG_HOME=" << config;
+  }
+  fs::current_path(oldFolder);
+  ::setenv("HOME", oldHome.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", root_.Path().c_str(), 1);
+}
+
 }  // namespace
 }  // namespace formsplit

@@ -80,23 +80,40 @@ std::optional<FailureCause> CauseOf(Operation operation) {
   return std::nullopt;
 }
 
-// Both are "Access denied"; what the failure carries besides tells them
-// apart, so that the person at the console can be told what to do.
-TEST_F(Win32Files, AccessDeniedTellsAHeldFileFromAForbiddenOne) {
+// All are "Access denied"; what the failure carries besides tells them
+// apart, so that the person at the console can be told what to do. A file
+// marked read-only is refused whoever runs the tool, as Windows refuses it to
+// an administrator too (Wine run as root would write it); each refused file is
+// left as it was.
+TEST_F(Win32Files, AccessDeniedSaysWhatRefusedTheFile) {
+  const struct {
+    const char* name;
+    DWORD attributes;
+    FailureCause cause;
+  } cases[] = {
+      {"read-only.Xml", FILE_ATTRIBUTE_READONLY, FailureCause::kReadOnly},
+      {"hidden.Xml", FILE_ATTRIBUTE_HIDDEN, FailureCause::kHidden},
+      {"system.Xml", FILE_ATTRIBUTE_SYSTEM, FailureCause::kSystemFile},
+  };
+  for (const auto& c : cases) {
+    const std::string file = folder_ / c.name;
+    WriteFile(file, "kept");
+    ASSERT_TRUE(SetFileAttributesA(file.c_str(), c.attributes)) << c.name;
+    EXPECT_EQ(CauseOf([&] { Open(false, file); }), c.cause) << c.name;
+    EXPECT_EQ(ReadFile(file), "kept") << c.name;
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);  // so that the folder can go
+  }
+  const std::string readOnly = folder_ / "read-only.Txt";
+  WriteFile(readOnly, "read");
+  ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(ReadAll(readOnly), "read") << "read-only is no bar to reading";
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+
   const std::string held = folder_ / "held.Xml";
   WriteFile(held, "kept");
   const std::unique_ptr<testing::AnotherProgramsFile> holder = testing::TakeAsAnotherProgram(held);
   ASSERT_TRUE(holder);
   EXPECT_EQ(CauseOf([&] { Open(false, held); }), FailureCause::kHeldByAnotherProgram);
-
-  // A read-only file would do as well, but Wine run as root writes it.
-  EXPECT_EQ(CauseOf([&] { Open(false, folder_.Path()); }), FailureCause::kNoPermission);
-
-  const std::string hidden = folder_ / "hidden.Xml";
-  WriteFile(hidden, "kept");
-  ASSERT_TRUE(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
-  EXPECT_EQ(CauseOf([&] { Open(false, hidden); }), FailureCause::kNoPermission);
-  EXPECT_EQ(ReadFile(hidden), "kept");
 }
 
 TEST_F(Win32Files, SystemErrorsBecomeIoErrorNumbers) {

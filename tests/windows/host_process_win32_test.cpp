@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host_process.h"
+#include "platform/win32/system_text.h"
 #include "support/fakes.h"
 #include "support/scratch_folder.h"
 #include "windows/long_folder.h"
@@ -79,9 +80,31 @@ TEST_F(Win32HostProcesses, NonProgramDoesNotStart) {
     EXPECT_EQ(outcome.exitCode, std::nullopt) << c.program;
     EXPECT_EQ(outcome.startFailure.code, c.error) << c.program;
     EXPECT_FALSE(outcome.startFailure.text.empty()) << c.program;
-    EXPECT_EQ(outcome.startFailure.text.find_first_of("\r\n"), std::string::npos)
+    EXPECT_EQ(outcome.startFailure.text.find_first_of("\r\n%"), std::string::npos)
         << outcome.startFailure.text;
   }
+}
+
+// The system's texts hold inserts ("%1 is not a valid Win32 application."):
+// the first is the file the error is about, taken as it is even where it
+// holds a '%' itself; any other is left empty rather than read from
+// arguments never given.
+TEST(SystemText, InsertsAreFilledAndNoOtherIsRead) {
+  for (const std::string path : {"C:\\Pelk 2006\\Pelk.Exe", "C:\\100%1 %2 %%\\Pelk.Exe"}) {
+    const std::string badProgram = SystemText(ERROR_BAD_EXE_FORMAT, path);
+    EXPECT_NE(badProgram.find(path), std::string::npos) << badProgram;
+    EXPECT_EQ(badProgram.substr(0, badProgram.find(path)).find('%'), std::string::npos)
+        << badProgram;
+    EXPECT_EQ(badProgram.substr(badProgram.find(path) + path.size()).find('%'), std::string::npos)
+        << badProgram;
+    EXPECT_EQ(badProgram.find_first_of("\r\n"), std::string::npos) << badProgram;
+  }
+  // A text with a second insert ("…message number 0x%1 in the message file
+  // for %2.").
+  const std::string twoInserts = SystemText(ERROR_MR_MID_NOT_FOUND, "Pelk.Exe");
+  EXPECT_NE(twoInserts.find("Pelk.Exe"), std::string::npos) << twoInserts;
+  EXPECT_EQ(twoInserts.find('%'), std::string::npos) << twoInserts;
+  EXPECT_FALSE(SystemText(ERROR_FILE_NOT_FOUND, "Pelk.Exe").empty());
 }
 
 TEST_F(Win32HostProcesses, SearchFindsFilesFoldersAndWildcards) {

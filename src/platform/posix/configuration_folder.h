@@ -6,8 +6,8 @@
 
 namespace formsplit {
 
-// $XDG_CONFIG_HOME, or $HOME/.config when that is not set; empty when
-// neither is set.
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty
+// when neither is there.
 std::string ConfigurationFolder();
 
 }  // namespace formsplit

@@ -36,7 +36,7 @@ RunError FileFailure(int error, const std::string& name) {
     case EROFS: return io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission);
     case EWOULDBLOCK:
       return io_error::Failure(io_error::kAccessDenied, FailureCause::kHeldByAnotherProgram);
-    case EISDIR: return io_error::Failure(io_error::kAccessDenied);
+    case EISDIR: return io_error::Failure(io_error::kAccessDenied, FailureCause::kFolderAtName);
     // A pipe that no program reads, or a device that is not there.
     case ENXIO: return io_error::Failure(io_error::kAccessDenied, FailureCause::kNotOrdinaryFile);
     case EMFILE:

@@ -37,6 +37,12 @@ HANDLE CreateFileOfAnyLength(const std::string& name, DWORD access, DWORD shareM
                      FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
+DWORD FileAttributesOfAnyLength(const std::string& name) {
+  const std::optional<std::wstring> callable = CallableName(name);
+  if (!callable) return INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(callable->c_str());
+}
+
 HANDLE FindFirstFileOfAnyLength(const std::string& name) {
   const std::optional<std::wstring> callable = CallableName(name);
   if (!callable) return INVALID_HANDLE_VALUE;

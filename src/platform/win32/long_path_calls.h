@@ -14,6 +14,9 @@ namespace formsplit {
 HANDLE CreateFileOfAnyLength(const std::string& name, DWORD access, DWORD shareMode,
                              DWORD disposition, DWORD flags = 0);
 
+// GetFileAttributesW's answer for the name.
+DWORD FileAttributesOfAnyLength(const std::string& name);
+
 // FindFirstFileW's search handle for the name (close it with FindClose).
 HANDLE FindFirstFileOfAnyLength(const std::string& name);
 
