@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp852_literal.h"
+
 namespace formsplit {
 namespace {
 
@@ -22,11 +24,11 @@ TEST(BatchSummary, LinesFitEveryWidthAndLoseNothing) {
   const std::vector<std::string> batches{"D:\\be\\" + std::string(30, 'k') + ".xml"};
   const std::vector<BatchEnd> ends{
       {Ending::kErrorStop, 217, 0,
-       "A(z) b.xml f\240jl 3. sor\240ban nyomtatv\240nyon k\241v\201li sz\224veg \240ll:"}};
+       std::string(u8"A(z) b.xml fájl 3. sorában nyomtatványon kívüli szöveg áll:"_cp852)}};
   const std::string whole = SummaryLines(batches, ends, 0).at(1);
   EXPECT_EQ(whole, "D:\\be\\" + std::string(30, 'k') +
-                       ".xml: hiba miatt le\240llt. A(z) b.xml f\240jl 3. sor\240ban "
-                       "nyomtatv\240nyon k\241v\201li sz\224veg \240ll.");
+                       std::string(u8".xml: hiba miatt leállt. A(z) b.xml fájl 3. sorában "
+                                   u8"nyomtatványon kívüli szöveg áll."_cp852));
   for (std::size_t width = 1; width <= whole.size() + 2; ++width) {
     const std::vector<std::string> lines = SummaryLines(batches, ends, width);
     ASSERT_GE(lines.size(), 2u) << width;
