@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp852_literal.h"
@@ -16,19 +17,21 @@ std::string WithoutSpaces(std::string text) {
   return text;
 }
 
+// The first line of a hint, and what a summary line makes of it.
+constexpr std::string_view kHintLine =
+    u8"A(z) b.xml fájl 3. sorában nyomtatványon kívüli szöveg áll:"_cp852;
+constexpr std::string_view kSummaryOfTheHint =
+    u8".xml: hiba miatt leállt. A(z) b.xml fájl 3. sorában nyomtatványon kívüli szöveg áll."_cp852;
+
 // However narrow the console, a summary line reaches it whole, in rows that
 // fit, losing nothing but the spaces it was broken at; a console of no
 // known width, or with no room for a row, gets it as one line. The texts
 // are in code page 852, a byte a column.
 TEST(BatchSummary, LinesFitEveryWidthAndLoseNothing) {
   const std::vector<std::string> batches{"D:\\be\\" + std::string(30, 'k') + ".xml"};
-  const std::vector<BatchEnd> ends{
-      {Ending::kErrorStop, 217, 0,
-       std::string(u8"A(z) b.xml fájl 3. sorában nyomtatványon kívüli szöveg áll:"_cp852)}};
+  const std::vector<BatchEnd> ends{{Ending::kErrorStop, 217, 0, std::string(kHintLine)}};
   const std::string whole = SummaryLines(batches, ends, 0).at(1);
-  EXPECT_EQ(whole, "D:\\be\\" + std::string(30, 'k') +
-                       std::string(u8".xml: hiba miatt leállt. A(z) b.xml fájl 3. sorában "
-                                   u8"nyomtatványon kívüli szöveg áll."_cp852));
+  EXPECT_EQ(whole, "D:\\be\\" + std::string(30, 'k') + std::string(kSummaryOfTheHint));
   for (std::size_t width = 1; width <= whole.size() + 2; ++width) {
     const std::vector<std::string> lines = SummaryLines(batches, ends, width);
     ASSERT_GE(lines.size(), 2u) << width;
