@@ -29,7 +29,7 @@ class FakeExplorerStart final : public ExplorerStart {
   const testing::RecordingConsole& console_;
 };
 
-TEST(KeepWindowUntilRead, WaitsOnlyWhenExplorerStartedARunThatEndedWithoutTheHost) {
+TEST(StartedFromExplorer, WaitsOnlyWhenExplorerStartedARunThatEndedWithoutTheHost) {
   struct Case {
     Ending end;
     const char* name;
@@ -60,7 +60,7 @@ TEST(KeepWindowUntilRead, WaitsOnlyWhenExplorerStartedARunThatEndedWithoutTheHos
   }
 }
 
-TEST(KeepWindowUntilRead, PromptIsHungarianInCodePage852) {
+TEST(StartedFromExplorer, PromptIsHungarianInCodePage852) {
   EXPECT_EQ(Utf8FromCp852(messages::kPressAKeyToClose),
             "Az ablak bez\u00e1r\u00e1s\u00e1hoz nyomjon meg egy billenty\u0171t.");
 }

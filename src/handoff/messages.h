@@ -1,23 +1,22 @@
-// The hand-off's console text, in code page 852 as the console shows it. The
-// letters are octal escapes, which never take in the character after them.
+// The hand-off's console texts, written in UTF-8 and held in code page 852 as
+// the console shows them (platform/cp852_literal.h).
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/cp852_literal.h"
 #include "platform/text_slots.h"
 
 namespace formsplit::handoff::messages {
 
-// A program folytatásához ki kell lépni az PELK programból !
 constexpr std::string_view kQuitHostToContinue =
-    "A program folytat\240s\240hoz ki kell l\202pni az PELK programb\242l !";
+    u8"A program folytatásához ki kell lépni az PELK programból !"_cp852;
 
 // While another run's host works and this run waits for its turn.
-// Egy másik import még fut a Pelk 2006 programban; a befejezésére vár...
 constexpr std::string_view kWaitingForAnotherImport =
-    "Egy m\240sik import m\202g fut a Pelk 2006 programban; a befejez\202s\202re v\240r...";
+    u8"Egy másik import még fut a Pelk 2006 programban; a befejezésére vár..."_cp852;
 
 // Why the host did not run: one line for each case.
 namespace not_run {
@@ -35,20 +34,15 @@ inline constexpr std::array<Slot<Values>, 3> kSlots{{
 using Text = SlotText<kSlots>;
 
 // The key or the value is missing, or the value is empty.
-// A Pelk 2006 program nem található: a helyét megadó "SetupPath" érték hiányzik
-// vagy üres a rendszerleíró adatbázis HKEY_CURRENT_USER\Software\Pelk6 kulcsában.
 constexpr std::string_view kNotRecorded =
-    "A Pelk 2006 program nem tal\240lhat\242: a hely\202t megad\242 \"SetupPath\" \202rt\202k "
-    "hi\240nyzik vagy \201res a rendszerle\241r\242 adatb\240zis "
-    "HKEY_CURRENT_USER\\Software\\Pelk6 kulcs\240ban.";
+    u8"A Pelk 2006 program nem található: a helyét megadó \"SetupPath\" érték hiányzik vagy "
+    u8"üres a rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."_cp852;
 
-// A Pelk 2006 program nem található: a(z) {executable} fájl nem létezik.
 constexpr Text kNotInFolder =
-    "A Pelk 2006 program nem tal\240lhat\242: a(z) {executable} f\240jl nem l\202tezik.";
+    u8"A Pelk 2006 program nem található: a(z) {executable} fájl nem létezik."_cp852;
 
-// A Pelk 2006 program ({executable}) nem indult el. Rendszerhiba {code}: {text}
 constexpr Text kWouldNotStart =
-    "A Pelk 2006 program ({executable}) nem indult el. Rendszerhiba {code}: {text}";
+    u8"A Pelk 2006 program ({executable}) nem indult el. Rendszerhiba {code}: {text}"_cp852;
 
 }  // namespace not_run
 

@@ -37,8 +37,8 @@ class SlotText {
 
   // Checked while compiling: every "{" is closed by a "}" before the next
   // "{", and the name between them is one of kSlots. Not explicit, so that a
-  // text is declared as `constexpr Text kName = "...";`.
-  consteval SlotText(const char* text) : text_(text) {
+  // text is declared as `constexpr Text kName = u8"..."_cp852;`.
+  consteval SlotText(std::string_view text) : text_(text) {
     std::string_view rest = text_;
     for (std::size_t open = rest.find('{'); open != std::string_view::npos; open = rest.find('{')) {
       if (rest.substr(0, open).find('}') != std::string_view::npos) {

@@ -653,7 +653,7 @@ class RequestToEndEndToEnd : public EndingEndToEnd {
   }
 };
 
-TEST_P(RequestToEndEndToEnd, AmidTheCut) {
+TEST_P(RequestToEndEndToEnd, DuringTheSplit) {
   const ToolOutcome run =
       RunOn(ManyForms(), "all.xml", Output::kFile, Request().When(folder_ / "all0010.Xml"));
   ExpectEndsConsistently(run, {Request().status, "", {kInterrupted}, 10});
@@ -735,7 +735,7 @@ TEST_P(NativeEndingEndToEnd, SetupPathIsAPipe) {
 }
 
 // The pipe's writer sends two forms and stalls while the tool waits for more.
-TEST_P(NativeEndingEndToEnd, CtrlCWhileAPipeBatchStalls) {
+TEST_P(NativeEndingEndToEnd, RequestToEndWhileAPipeBatchStalls) {
   std::string batch = kWorkedExample;
   batch.erase(batch.find("</nyomtatvanyok>"));
   int writer = -1;
@@ -755,7 +755,7 @@ TEST_P(NativeEndingEndToEnd, CtrlCWhileAPipeBatchStalls) {
   ExpectEndsConsistently(run, {128 + SIGINT, "", {kInterrupted}, 2});
 }
 
-TEST_P(NativeEndingEndToEnd, CtrlCWhileAPipeBatchWaitsForAWriter) {
+TEST_P(NativeEndingEndToEnd, RequestToEndWhileAPipeBatchWaitsForAWriter) {
   const ToolOutcome run = RunOnPipe({folder_ / "opening", 0}, [&] {
     if (WaitUntil([&] { return ProgramSleepsIn(folder_, "poll"); })) {
       WriteFile(folder_ / "opening", "");

@@ -19,3 +19,26 @@ package_version() {
   version=${version#formsplit-}
   echo "${version%-win64}"
 }
+
+# The clang++ that builds the fuzz target and the sanitizer build.
+clang_compiler() {
+  command -v clang++-14 || command -v clang++
+}
+
+# build-sanitize/: every target, the tests and the fuzz target among them,
+# built by clang with AddressSanitizer and UBSan (and libFuzzer's coverage,
+# which the fuzz target needs). tools/sanitize and tools/fuzz share it, so
+# that one build serves both.
+#   configure_sanitizer_build
+configure_sanitizer_build() {
+  cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER="$(clang_compiler)" -DFORMSPLIT_TESTS=ON \
+    -DFORMSPLIT_SANITIZE=ON -DFORMSPLIT_FUZZ=ON -DFORMSPLIT_WERROR=ON
+}
+
+# Stops the script unless clang and libFuzzer's library are there.
+need_clang_and_libfuzzer() {
+  need clang++ clang
+  need_all
+  need "$("$(clang_compiler)" -print-runtime-dir)/libclang_rt.fuzzer-x86_64.a" libclang-rt-14-dev
+  need_all
+}
