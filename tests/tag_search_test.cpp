@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace formsplit {
@@ -25,6 +26,9 @@ constexpr TagElement kPelk = TagElement::kPelk;
 constexpr TagElement kForm = TagElement::kForm;
 constexpr bool kWholeLine = true;
 constexpr bool kMoreToCome = false;
+
+const std::string kRootEndPastItsBlanks =
+    "</nyomtatvanyok" + std::string(kMostBlanksInRootEnd + 1, ' ') + ">";
 
 const TagCase kTagCases[] = {
     // Found in any case; the root start's match stops before its attributes,
@@ -50,8 +54,7 @@ const TagCase kTagCases[] = {
     {"</nyomtatvanyok \t>x", kWholeLine, "</nyomtatvanyok \t>", kEnd, kRoot},
     {"</nyomtatvanyok", kWholeLine, std::nullopt},
     {"</nyomtatvanyok junk>", kWholeLine, std::nullopt},
-    {"</nyomtatvanyok" + std::string(kMostBlanksInRootEnd + 1, ' ') + ">", kWholeLine,
-     std::nullopt},
+    {kRootEndPastItsBlanks, kWholeLine, std::nullopt},
     // What the line's next bytes decide is given undecided.
     {"x<nyomtatvanyok", kMoreToCome, "<nyomtatvanyok", kStart, kRoot, false},
     {"</nyomtatvanyok  ", kMoreToCome, "</nyomtatvanyok", kEnd, kRoot, false},
