@@ -170,7 +170,7 @@ constexpr std::array<Text, 2> kBatchEndsWithoutRootEnd{
 };
 
 // The batch was saved in UTF-16 ("Unicode" in Notepad), which the tool
-// does not read: its byte-order mark is its first two bytes.
+// does not read, as its first two bytes, the byte-order mark, tell.
 constexpr std::array<Text, 2> kBatchInUtf16{
     u8"A(z) {file} fájl UTF-16 (Unicode) kódolású, ezt a program nem tudja feldolgozni."_cp852,
     u8"Nyissa meg a Jegyzettömbben, mentse el a Mentés másként paranccsal úgy, hogy a Kódolás "

@@ -789,6 +789,7 @@ TEST_P(NativeEndingEndToEnd, RequestToEndWhileAPipeBatchWaitsForAWriter) {
     }
   });
   ExpectEndsConsistently(run, {128 + SIGINT, "", {kInterrupted}, 0});
+  EXPECT_FALSE(FileExists(folder_ / "all.Txt")) << "the list waits for the batch's first bytes";
 }
 
 // Natively "all.XML" is another file than "all.xml", of the same stem: a
