@@ -4,6 +4,7 @@
 
 #include "handoff/messages.h"
 #include "platform/cp852.h"
+#include "platform/file_system.h"
 #include "support/fakes.h"
 
 namespace formsplit {
@@ -37,16 +38,27 @@ struct Launch {
   }
 };
 
+// The folder is recorded with its closing separator, any the platform
+// takes, or without one: each names the same host.
 TEST(HostLauncher, FindsTheHostInTheRecordedFolder) {
-  Launch launch;
-  launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
-  launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
-  launch.Find();
-  ASSERT_TRUE(launch.found);
-  EXPECT_TRUE(launch.found->Found());
-  EXPECT_EQ(launch.found->executable, "C:\\Prg\\Pelk.Exe");
-  EXPECT_TRUE(launch.console.lines.empty());
-  EXPECT_TRUE(launch.registry.openKeys.empty());
+  const char written = FolderSeparators().front();
+  const std::string folder = std::string("C:") + written + "Prg";
+  std::vector<std::pair<std::string, std::string>> recordings{
+      {folder, folder + written + "Pelk.Exe"}};
+  for (const char separator : FolderSeparators()) {
+    recordings.emplace_back(folder + separator, folder + separator + "Pelk.Exe");
+  }
+  for (const auto& [recorded, executable] : recordings) {
+    Launch launch;
+    launch.registry.keys["Software\\Pelk6"]["SetupPath"] = recorded;
+    launch.processes.existing[executable] = true;
+    launch.Find();
+    ASSERT_TRUE(launch.found) << recorded;
+    EXPECT_TRUE(launch.found->Found()) << recorded;
+    EXPECT_EQ(launch.found->executable, executable);
+    EXPECT_TRUE(launch.console.lines.empty()) << recorded;
+    EXPECT_TRUE(launch.registry.openKeys.empty()) << recorded;
+  }
 }
 
 TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
@@ -121,21 +133,24 @@ TEST(HostLauncher, HostNotFoundSaysWhy) {
   const std::string notRecorded =
       "A Pelk 2006 program nem található: a helyét megadó \"SetupPath\" érték hiányzik vagy üres "
       "a rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában.";
+  const char separator = FolderSeparators().front();
+  const std::string elsewhere = std::string("C:") + separator + "Kötegek";
   struct Case {
     const char* name;
     bool keyExists;
-    const char* folder;
+    std::string folder;
     std::string why;
   };
   for (const Case& c :
        {Case{"no key", false, "", notRecorded}, Case{"empty folder", true, "", notRecorded},
-        Case{"no separator at the end", true, "C:\\Prg",
-             "A Pelk 2006 program nem található: a(z) C:\\PrgPelk.Exe fájl nem létezik."},
-        Case{"not installed there", true, "C:\\Kötegek\\",
-             "A Pelk 2006 program nem található: a(z) C:\\Kötegek\\Pelk.Exe fájl nem létezik."}}) {
+        // The path the console names is the one looked for, its separator added.
+        Case{"not installed there", true, elsewhere,
+             "A Pelk 2006 program nem található: a(z) " + elsewhere + separator +
+                 "Pelk.Exe fájl nem létezik."}}) {
     Launch launch;
     if (c.keyExists) launch.registry.keys["Software\\Pelk6"]["SetupPath"] = c.folder;
-    launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
+    launch.processes.existing[std::string("C:") + separator + "Prg" + separator + "Pelk.Exe"] =
+        true;
     launch.Find();
     ASSERT_TRUE(launch.found) << c.name;
     EXPECT_FALSE(launch.found->Found()) << c.name;

@@ -130,8 +130,13 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
       return Fill(kBatchEndsWithoutRootEnd, ForBatch(slots, context));
     case FailureCause::kFolderMoved: return Fill(kFolderMoved, slots);
     case FailureCause::kHeaderTooLong: return {Fill(kHeaderTooLong, ForBatch(slots, context))};
+    case FailureCause::kBatchInUtf16: return Fill(kBatchInUtf16, slots);
     case FailureCause::kNameHostCantRead:
-      return Fill(kNameHostCantRead, ForCharacter(slots, context));
+      return {Fill(kNameHostCantRead, ForCharacter(slots, context)),
+              std::string(kRenameWhereItStands)};
+    case FailureCause::kNameListCantHold:
+      return {Fill(kNameListCantHold, ForCharacter(slots, context)),
+              std::string(kRenameWhereItStands)};
     case FailureCause::kRegistryValueNotAString: return {Fill(kRegistryValueNotAString, slots)};
     case FailureCause::kRegistryValueUnreadable: return {Fill(kRegistryValueUnreadable, slots)};
     case FailureCause::kTurnFileCantServe: return Fill(kTurnFileCantServe, slots);

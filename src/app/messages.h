@@ -169,17 +169,33 @@ constexpr std::array<Text, 2> kBatchEndsWithoutRootEnd{
     u8"csonkának látszik, nyomtatványok hiányozhatnak belőle."_cp852,
 };
 
+// The batch was saved in UTF-16 ("Unicode" in Notepad), which the tool
+// does not read, as its first two bytes, the byte-order mark, tell.
+constexpr std::array<Text, 2> kBatchInUtf16{
+    u8"A(z) {file} fájl UTF-16 (Unicode) kódolású, ezt a program nem tudja feldolgozni."_cp852,
+    u8"Nyissa meg a Jegyzettömbben, mentse el a Mentés másként paranccsal úgy, hogy a Kódolás "
+    u8"mezőben UTF-8 vagy ANSI álljon, majd indítsa újra a darabolást."_cp852,
+};
+
 constexpr Text kHeaderTooLong =
     u8"A(z) {file} fájlban az első nyomtatvány előtti szöveg túl hosszú."_cp852;
 
 // Windows can't give the host a name of the batch's files: its ANSI code
 // page lacks a character of it, and the folder has no short name without it.
-constexpr std::array<Text, 2> kNameHostCantRead{
+constexpr Text kNameHostCantRead =
     u8"A(z) {file} nevében álló {text} karaktert ez a Windows nem tudja átadni a Pelk 2006 "
-    u8"programnak."_cp852,
+    u8"programnak."_cp852;
+
+// A name of the batch's files holds a line end (natively), which would cut
+// its line of the list in two.
+constexpr Text kNameListCantHold =
+    u8"A(z) {file} nevében álló {text} karakter sortörés, ezért a név nem kerülhet a Pelk 2006 "
+    u8"programnak átadott listába."_cp852;
+
+// Said after either: what to do about the character.
+constexpr std::string_view kRenameWhereItStands =
     u8"Nevezze át a fájlt vagy a mappát, amelynek a nevében áll, majd indítsa újra a "
-    u8"darabolást."_cp852,
-};
+    u8"darabolást."_cp852;
 
 // Another program holds the file.
 constexpr Text kHeldByAnotherProgram =
@@ -316,6 +332,7 @@ static_assert(ShownAsItStands(kUsage) && ShownAsItStands(kNotXml) &&
               ShownAsItStands(kInterrupted) && ShownAsItStands(kStopWhenHostEnds) &&
               ShownAsItStands(kRestNotStarted) && ShownAsItStands(kPressAKeyToClose) &&
               ShownAsItStands(batches::kSummary) && ShownAsItStands(hint::kMaybeHeldByHost) &&
+              ShownAsItStands(hint::kRenameWhereItStands) &&
               ShownAsItStands(hint::kUnexpectedFailure));
 
 }  // namespace formsplit::messages

@@ -6,6 +6,7 @@
 
 #include "handoff/messages.h"
 #include "platform/cp852.h"
+#include "platform/file_system.h"
 
 namespace formsplit {
 namespace {
@@ -52,8 +53,8 @@ FoundHost FindHost(Console& console, Registry& registry, HostProcesses& processe
   using namespace handoff::messages;
   const std::string folder = ReadHostFolder(registry);
   if (folder.empty()) return {{}, NotRun(false, std::string(not_run::kNotRecorded), console)};
-  // The folder is recorded with its closing separator.
-  std::string executable = folder + "Pelk.Exe";
+  // Installers record the folder with its closing separator or without.
+  std::string executable = PathInFolder(folder, "Pelk.Exe");
   if (!processes.Exists(executable)) {
     return {{}, NotRun(false, not_run::kNotInFolder.Fill(SaidOf(executable)), console)};
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace formsplit {
 
@@ -74,6 +75,14 @@ class FileSystem {
 // Whether the platform's file names compare without regard to case, so that
 // "a.xml" and "A.XML" name one file.
 bool NamesCompareWithoutCase();
+
+// The characters that end a folder's name in a path; the first is the one
+// the platform writes.
+std::string_view FolderSeparators();
+
+// The path of the file `name` in the folder `folder`, named with its closing
+// separator or without: "C:\Pelk2006" and "C:\Pelk2006\" are one folder.
+std::string PathInFolder(std::string_view folder, std::string_view name);
 
 // The platform's real file system.
 FileSystem& RealFileSystem();

@@ -27,9 +27,11 @@ namespace {
 
 [[noreturn]] void RaiseFor(int error, const std::string& name) { throw FileFailure(error, name); }
 
-bool IsRegularFile(int descriptor) {
+// The type bits of the mode of the file open on `descriptor`; none when the
+// system can't tell.
+mode_t TypeOf(int descriptor) {
   struct stat status {};
-  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  return ::fstat(descriptor, &status) == 0 ? status.st_mode & S_IFMT : 0;
 }
 
 class HeldDescriptor final : public FileHold {
@@ -185,10 +187,14 @@ class PosixFolder final : public Folder {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  // A folder opens for reading here, though no read of it succeeds: it is
+  // refused at once, as Windows refuses it, before any file of its split is
+  // made. A pipe or a device is read as a batch.
   std::unique_ptr<File> OpenForReading(const std::string& name) override {
     UniqueDescriptor batch = OpenForReadingOrRaise(name);
-    const bool mayWait = !IsRegularFile(batch.get());
-    return Lock(std::move(batch), name, mayWait);
+    const mode_t type = TypeOf(batch.get());
+    if (S_ISDIR(type)) RaiseFor(EISDIR, name);
+    return Lock(std::move(batch), name, /*mayWait=*/!S_ISREG(type));
   }
 
   // A missing folder fails as creating `name` in it would: "Invalid
@@ -204,6 +210,8 @@ class PosixFileSystem final : public FileSystem {
 }  // namespace
 
 bool NamesCompareWithoutCase() { return false; }
+
+std::string_view FolderSeparators() { return "/"; }
 
 FileSystem& RealFileSystem() {
   static PosixFileSystem files;

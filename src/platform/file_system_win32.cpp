@@ -282,6 +282,9 @@ class Win32FileSystem final : public FileSystem {
 
 bool NamesCompareWithoutCase() { return true; }
 
+// Windows takes a slash for a backslash.
+std::string_view FolderSeparators() { return "\\/"; }
+
 FileSystem& RealFileSystem() {
   static Win32FileSystem files;
   return files;

@@ -38,8 +38,10 @@ enum class FailureCause {
   kFormStartInsideForm,      // a form start tag while a form is open
   kBatchEndsInsideForm,      // the batch ends while a form is open
   kBatchEndsWithoutRootEnd,  // the batch ends without its root end tag
+  kBatchInUtf16,             // the batch starts with a UTF-16 byte-order mark
   kHeaderTooLong,            // the text before the first form passed its limit
   kNameHostCantRead,         // the host can't be given a name: its code page lacks a character
+  kNameListCantHold,         // a name holds a line end, which would cut its line of the list
   kRegistryValueNotAString,  // missing, or of another type
   kRegistryValueUnreadable,
   kTurnFileCantServe,  // the turn at the host's lock file is not the user's own regular file

@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "platform/host_names.h"
+#include "report/io_error.h"
 #include "splitting/ascii_case.h"
 
 namespace formsplit {
@@ -16,6 +17,17 @@ constexpr std::size_t kMinimumDigits = 4;
 
 std::string_view Stem(std::string_view argument) {
   return argument.substr(0, argument.size() - kExtension.size());
+}
+
+// The list gives the host a name a line, and a line ends at a CR or an LF:
+// a name with either in it would reach the host as pieces that name no file.
+// Windows allows neither in a name; natively a name may hold them.
+const std::string& InOneLine(const std::string& stem) {
+  const std::size_t lineEnd = stem.find_first_of("\r\n");
+  if (lineEnd == std::string::npos) return stem;
+  RunError error = io_error::Failure(io_error::kInvalidFilename, FailureCause::kNameListCantHold);
+  error.Context().KeepText(std::string_view(stem).substr(lineEnd, 1));
+  throw error;
 }
 
 }  // namespace
@@ -30,7 +42,7 @@ std::string BatchName(std::string_view argument) {
 }
 
 FileNames::FileNames(std::string_view argument)
-    : stem_(Stem(argument)), hostStem_(HostNameOfNewFile(stem_)) {}
+    : stem_(Stem(argument)), hostStem_(HostNameOfNewFile(InOneLine(stem_))) {}
 
 std::string FileNames::FormOf(const std::string& stem, std::uint64_t number) {
   constexpr std::string_view kSuffix = ".Xml";

@@ -22,8 +22,9 @@ std::string BatchName(std::string_view argument);
 // host its own.
 class FileNames {
  public:
-  // `argument` has the ".xml" extension (HasXmlExtension). A stem the host
-  // can't be given raises a RunError, before any file is written.
+  // `argument` has the ".xml" extension (HasXmlExtension). A stem that a
+  // line of the list can't hold (a CR or an LF in it), or that the host can't
+  // be given, raises a RunError, before any file is written.
   explicit FileNames(std::string_view argument);
 
   // The list file: the stem with ".Txt".

@@ -204,16 +204,21 @@ TEST_P(EndToEnd, ErrorReportGoesToStandardOutputWithStatus217) {
 
 // Where a run stops on an error, standard output holds the report alone and
 // the console a hint of one to three lines that names the file, the line of
-// the batch and the text where the run failed.
+// the batch and the text where the run failed. A batch that the tool can't
+// read as one (in UTF-16, a folder) stops before its list is made.
 TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
-  enum class Obstacle { kNone, kSetupPathNotAString };
+  enum class Obstacle { kNone, kSetupPathNotAString, kFolderAsBatch };
   const std::string longText =
       "text outside a form, far longer than the sixty characters of it shown";
+  // Notepad's "Unicode": little endian, after its byte-order mark.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : kWorkedExample) utf16 += std::string{c, '\0'};
   const struct {
     const char* name;
     std::string argument;
     std::string batch;  // the file "b.xml"
     Obstacle obstacle;
+    bool listMade;
     std::string report;              // class and message, as a pattern
     std::vector<std::string> facts;  // what the hint must say
   } cases[] = {
@@ -221,38 +226,58 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
        "missing.xml",
        "",
        Obstacle::kNone,
+       false,
        "EINOUTERROR : File not found",
        {" missing.xml ", "nem található"}},
       {"missing batch with a Hungarian name",
        "számlák.xml",
        "",
        Obstacle::kNone,
+       false,
        "EINOUTERROR : File not found",
        {" számlák.xml ", "nem található"}},
       {"missing folder",
        "no-such-folder/b.xml",
        "",
        Obstacle::kNone,
+       false,
        "EINOUTERROR : Invalid filename",
        {" no-such-folder/b.xml ", "mappája nem található"}},
+      {"a batch in UTF-16",
+       "b.xml",
+       utf16,
+       Obstacle::kNone,
+       false,
+       "EINOUTERROR : Invalid input",
+       {" b.xml ", "UTF-16 (Unicode)", "Mentés másként", "UTF-8 vagy ANSI"}},
+      {"a folder named as the batch",
+       "b.xml",
+       "",
+       Obstacle::kFolderAsBatch,
+       false,
+       "EINOUTERROR : Access denied",
+       {" b.xml ", "nem fájl, hanem mappa"}},
       // Line ends of all three kinds, and empty lines, each count once.
       {"text outside any form",
        "b.xml",
        "<nyomtatvanyok>\r\n\r\n<nyomtatvany>\n1\r</nyomtatvany>\r\n\n\r\n\r\n" + longText +
            "\r\n<nyomtatvany>\r\n",
        Obstacle::kNone,
+       true,
        "EINOUTERROR : File not open",
        {" b.xml ", " 9. ", "\"" + longText.substr(0, 60) + "\"...", "nyomtatványon kívüli szöveg"}},
       {"form end with no form open",
        "b.xml",
        "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvany>\r\n",
        Obstacle::kNone,
+       true,
        "EINOUTERROR : File not open",
        {" b.xml ", " 4. ", "</nyomtatvany>", "nincs nyitott nyomtatvány"}},
       {"SetupPath not a string",
        "b.xml",
        kWorkedExample,
        Obstacle::kSetupPathNotAString,
+       true,
        EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
        {"HKEY_CURRENT_USER\\Software\\Pelk6", "\"SetupPath\"", "nem szöveg"}},
   };
@@ -260,6 +285,7 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
     if (!c.batch.empty()) WriteFile(folder / "b.xml", c.batch);
+    if (c.obstacle == Obstacle::kFolderAsBatch) std::filesystem::create_directory(folder / "b.xml");
     runner_->SetSetupPath(std::nullopt);
     if (c.obstacle == Obstacle::kSetupPathNotAString) runner_->SetSetupPathNotAString();
     const ToolOutcome run = runner_->Run({c.argument}, folder.Path(), Output::kFile, host_, {});
@@ -272,6 +298,7 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
     for (const std::string& fact : c.facts) {
       EXPECT_TRUE(Shows(run, fact)) << fact << " is not in:\n" << run.console;
     }
+    EXPECT_EQ(FileExists(folder / "b.Txt"), c.listMade);
   }
 }
 
@@ -762,6 +789,7 @@ TEST_P(NativeEndingEndToEnd, RequestToEndWhileAPipeBatchWaitsForAWriter) {
     }
   });
   ExpectEndsConsistently(run, {128 + SIGINT, "", {kInterrupted}, 0});
+  EXPECT_FALSE(FileExists(folder_ / "all.Txt")) << "the list waits for the batch's first bytes";
 }
 
 // Natively "all.XML" is another file than "all.xml", of the same stem: a
@@ -855,13 +883,23 @@ TEST_P(EndToEnd, NoConsoleEndsWithStatusOne) {
   EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
 }
 
+// The host's folder is found as recorded with its closing separator or
+// without it.
 TEST_P(EndToEnd, HostGetsTheListAndItsStatusComesBack) {
-  InstallHost();
+  const std::string withSeparator = runner_->InstallTestHost(folder_.Path());
+  const std::string withoutSeparator = withSeparator.substr(0, withSeparator.size() - 1);
   WriteFile(folder_ / "all.xml", kWorkedExample);
-  for (const int status : {0, 1, 255}) {
-    host_.status = status;
+  const struct {
+    const std::string& setupPath;
+    int status;
+  } cases[] = {{withSeparator, 0}, {withSeparator, 1}, {withSeparator, 255}, {withoutSeparator, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setupPath);
+    runner_->SetSetupPath(c.setupPath);
+    std::filesystem::remove(host_.recordFile);
+    host_.status = c.status;
     const ToolOutcome run = Run({Path("all.xml")});
-    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.console, kNotice);
     EXPECT_EQ(HostRecord(), "arg -i@" + Path("all.Txt") + "\nfree " + Path("all0001.Xml") +
                                 "\nfree " + Path("all0002.Xml") + "\n");
@@ -965,18 +1003,18 @@ TEST_P(EndToEnd, BatchNotWholeStopsTheRunBeforeTheHost) {
 // as a script knows them.
 TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
   WriteFile(folder_ / "b.xml", kWorkedExample);
-  const std::string folder = runner_->ToolPath(folder_.Path());
-  const std::string elsewhere = Path("elsewhere") + (OnWindows() ? "\\" : "/");
+  const std::string elsewhere = Path("elsewhere");
+  const std::string separator = OnWindows() ? "\\" : "/";
   const struct {
     std::optional<std::string> setupPath;
     std::string why;
   } cases[] = {
       {std::nullopt, kNotRecorded},
       {"", kNotRecorded},
-      {folder,
-       "A Pelk 2006 program nem található: a(z) " + folder + "Pelk.Exe fájl nem létezik.\n"},
-      {elsewhere,
-       "A Pelk 2006 program nem található: a(z) " + elsewhere + "Pelk.Exe fájl nem létezik.\n"},
+      {elsewhere + separator, "A Pelk 2006 program nem található: a(z) " + elsewhere + separator +
+                                  "Pelk.Exe fájl nem létezik.\n"},
+      {elsewhere, "A Pelk 2006 program nem található: a(z) " + elsewhere + separator +
+                      "Pelk.Exe fájl nem létezik.\n"},
   };
   for (const auto& c : cases) {
     runner_->InstallTestHost(folder_.Path());
@@ -1134,6 +1172,37 @@ TEST_P(NativeEndToEnd, ControlCharactersInNamesShowAsTheirCodes) {
   const std::string summary =
       "\n" + shown + ": hiba miatt leállt. A(z)\n  " + shown + " fájl nem található.\n";
   EXPECT_NE(run.console.find(summary), std::string::npos) << run.console;
+}
+
+// A line end in a name would cut its line of the list in two, pieces that
+// name no file: the batch stops before any file of it is made, with a hint
+// that names the character, in the batch's own name or in its folder's.
+TEST_P(NativeEndToEnd, NameWithALineEndStopsBeforeAnythingIsWritten) {
+  InstallHost();
+  const struct {
+    std::string folder, stem, shown;
+  } cases[] = {
+      {"", "a\nb", "A(z) a<U+000A>b.xml nevében álló \"<U+000A>\" karakter sortörés"},
+      {"in\r", "b", "A(z) in<U+000D>/b.xml nevében álló \"<U+000D>\" karakter sortörés"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const ScratchFolder folder;
+    const std::string batchFolder = folder / c.folder;
+    std::filesystem::create_directories(batchFolder);
+    WriteFile(batchFolder + "/" + c.stem + ".xml", kWorkedExample);
+    const std::string argument =
+        c.folder.empty() ? c.stem + ".xml" : c.folder + "/" + c.stem + ".xml";
+    const ToolOutcome run = runner_->Run({argument}, folder.Path(), Output::kFile, host_, {});
+    EXPECT_EQ(run.status, 217);
+    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid filename", 257));
+    EXPECT_EQ(run.console.rfind(c.shown, 0), 0u) << run.console;
+    EXPECT_NE(run.console.find("Nevezze át a fájlt vagy a mappát"), std::string::npos)
+        << run.console;
+    const std::filesystem::directory_iterator entries(batchFolder);
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "only the batch is there";
+    EXPECT_FALSE(FileExists(host_.recordFile));
+  }
 }
 
 // A configuration folder where the lock file of the turn at the host can't
