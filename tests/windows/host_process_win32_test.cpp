@@ -45,7 +45,7 @@ class Win32HostProcesses : public ::testing::Test {
   const std::string host_ = installFolder_ + "Pelk.Exe";
   const std::string record_ = folder_ / "command line.txt";
   HostProcesses& processes_ = RealHostProcesses();
-  testing::CountingHostWaitObserver observer_;
+  testing::CountingHostRunWatch observer_;
 };
 
 TEST_F(Win32HostProcesses, HostGetsTheCommandLineExactly) {
