@@ -34,9 +34,9 @@ void ClearBelow(std::string_view heading, Console& console) {
 
 // Tells the console why the host did not run, and gives the run's account of it.
 template <typename NotRun>
-NotRun SayWhy(std::string whyNotRun, Console& console) {
+NotRun SayWhy(std::string_view whyNotRun, Console& console) {
   console.WriteLine(whyNotRun);
-  return {std::move(whyNotRun)};
+  return {std::string(whyNotRun)};
 }
 
 using NotRunText = handoff::messages::not_run::Values;
@@ -52,7 +52,7 @@ NotRunText SaidOf(const std::string& executable) {
 FoundHost FindHost(Console& console, Registry& registry, HostProcesses& processes) {
   using namespace handoff::messages;
   const std::string folder = ReadHostFolder(registry);
-  if (folder.empty()) return {{}, SayWhy<HostNotFound>(std::string(not_run::kNotRecorded), console)};
+  if (folder.empty()) return {{}, SayWhy<HostNotFound>(not_run::kNotRecorded, console)};
   // The folder is recorded with its closing separator.
   std::string executable = folder + "Pelk.Exe";
   if (!processes.Exists(executable)) {

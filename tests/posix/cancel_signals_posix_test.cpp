@@ -252,7 +252,8 @@ TEST_F(HostPhaseTest, RequestWhileTheNoticeIsWrittenKeepsTheHostFromStarting) {
   std::filesystem::create_directory(hostFolder);
   std::filesystem::copy_file(FORMSPLIT_TEST_HOST, hostFolder + "Pelk.Exe");
   const std::string batch = folder_ / "all.xml";
-  testing::WriteFile(batch, "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+  testing::WriteFile(batch,
+                     "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
   const std::string notice(handoff::messages::kQuitHostToContinue);
   testing::SystemRun run;
   run.console.whileWriting = [&](std::string_view line) {

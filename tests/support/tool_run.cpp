@@ -48,8 +48,9 @@ void ToolRun::KeepErrorStop() {
 
 RunEnd SystemRun::Run(const std::string& batch, const std::string& hostFolder) {
   registry.keys["Software\\Pelk6"]["SetupPath"] = hostFolder;
-  Services services{console, output,           RealFileSystem(), registry, RealHostProcesses(),
-                    turns,   RealCancelSignals(), clock};
+  Services services{
+      console, output, RealFileSystem(), registry, RealHostProcesses(), turns, RealCancelSignals(),
+      clock};
   return RunDriver({batch}, services, ProgressTiming{});
 }
 
