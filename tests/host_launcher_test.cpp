@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "handoff/messages.h"
 #include "platform/cp852.h"
 #include "platform/file_system.h"
@@ -20,7 +22,7 @@ struct Launch {
   FakeRegistry registry;
   FakeHostProcesses processes;
   FakeHostTurns turns;
-  testing::CountingHostWaitObserver observer;
+  testing::CountingHostRunWatch observer;
   std::string heading;
   std::optional<FoundHost> found;
   std::optional<HostRun> run;
@@ -67,9 +69,8 @@ TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
     launch.processes.exitCode = code;
     launch.Run();
     ASSERT_TRUE(launch.run);
-    EXPECT_TRUE(launch.run->found);
-    EXPECT_EQ(launch.run->exitCode, code);
-    EXPECT_EQ(launch.run->whyNotRun, "");
+    ASSERT_TRUE(std::holds_alternative<HostEnded>(*launch.run));
+    EXPECT_EQ(std::get<HostEnded>(*launch.run).exitCode, code);
     ASSERT_EQ(launch.processes.runs.size(), 1u);
     EXPECT_EQ(launch.processes.runs[0].executable, "C:\\Prg\\Pelk.Exe");
     EXPECT_EQ(launch.processes.runs[0].listPath, "d:\\in\\all.Txt");
@@ -117,15 +118,14 @@ TEST(HostLauncher, HostThatWillNotStartSaysWhy) {
   launch.processes.startFailure = {193, "A(z) %1 nem érvényes Win32-alkalmazás."};
   launch.Run();
   ASSERT_TRUE(launch.run);
-  EXPECT_TRUE(launch.run->found);
-  EXPECT_FALSE(launch.run->exitCode);
+  ASSERT_TRUE(std::holds_alternative<HostNotStarted>(*launch.run));
   const std::string why =
       "A Pelk 2006 program (C:\\Prg\\Pelk.Exe) nem indult el. Rendszerhiba 193: A(z) %1 nem "
       "érvényes Win32-alkalmazás.";
   ASSERT_GE(launch.console.lines.size(), 2u);
   EXPECT_EQ(launch.console.lines.end()[-2], "<clear>");
   EXPECT_EQ(Utf8FromCp852(launch.console.lines.back()), why);
-  EXPECT_EQ(Utf8FromCp852(launch.run->whyNotRun), why);
+  EXPECT_EQ(Utf8FromCp852(std::get<HostNotStarted>(*launch.run).whyNotRun), why);
 }
 
 // The host not found is told in one line that says what is missing.
@@ -154,8 +154,6 @@ TEST(HostLauncher, HostNotFoundSaysWhy) {
     launch.Find();
     ASSERT_TRUE(launch.found) << c.name;
     EXPECT_FALSE(launch.found->Found()) << c.name;
-    EXPECT_FALSE(launch.found->notFound.found) << c.name;
-    EXPECT_FALSE(launch.found->notFound.exitCode) << c.name;
     ASSERT_EQ(launch.console.lines.size(), 1u) << c.name;
     EXPECT_EQ(Utf8FromCp852(launch.console.lines[0]), c.why) << c.name;
     EXPECT_EQ(launch.found->notFound.whyNotRun, launch.console.lines[0]) << c.name;

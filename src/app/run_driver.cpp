@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/batch_summary.h"
@@ -38,20 +39,33 @@ void StopIfRequested(CancelSignals& cancelSignals) {
   if (cancelSignals.Recorded().Any()) throw RunInterrupted();
 }
 
-BatchEnd EndOfHandOff(const HostRun& run, std::uint64_t forms) {
-  if (!run.found) return {Ending::kHostNotFound, exit_status::kHostNotFound, forms, run.whyNotRun};
+// The batch's end for each way its hand-off went, with the forms it wrote.
+struct EndOfHandOff {
+  std::uint64_t forms;
+
+  BatchEnd operator()(const HostNotFound& run) const {
+    return {Ending::kHostNotFound, exit_status::kHostNotFound, forms, run.whyNotRun};
+  }
   // A host that never started left no exit code behind.
-  if (!run.exitCode) {
+  BatchEnd operator()(const HostNotStarted& run) const {
     return {Ending::kHostNotStarted, exit_status::kNoHostStatus, forms, run.whyNotRun};
   }
-  return {Ending::kHostEnded, exit_status::FromHostCode(*run.exitCode), forms};
-}
+  BatchEnd operator()(const HostEnded& run) const {
+    return {Ending::kHostEnded, exit_status::FromHostCode(run.exitCode), forms};
+  }
+};
 
-// The person is told at once that their request arrived while the host
-// works, whose window may never show it.
-class StopWhenHostEnds final : public HostWaitObserver {
+// The run's say in the host's start and wait. Its last look at the requests
+// to end is made with the start, so that one recorded while the notice was
+// written, which may block, still keeps the host from starting. One recorded
+// while the host works is told at once, as the host's window may never show
+// the console.
+class WatchOverTheHost final : public HostRunWatch {
  public:
-  explicit StopWhenHostEnds(Console& console) : console_(console) {}
+  WatchOverTheHost(Console& console, CancelSignals& cancelSignals)
+      : console_(console), cancelSignals_(cancelSignals) {}
+
+  void AboutToStart() override { StopIfRequested(cancelSignals_); }
 
   void RequestRecorded() noexcept override {
     try {
@@ -62,6 +76,7 @@ class StopWhenHostEnds final : public HostWaitObserver {
 
  private:
   Console& console_;
+  CancelSignals& cancelSignals_;
 };
 
 // Watches the split block by block: stops it when a request to end has
@@ -107,12 +122,13 @@ Split SplitWithProgress(const std::string& argument, Services& services,
 // The hand-off as the run's own steps: find the host, take the user's turn
 // at it, check that the list still leads to the forms, and start the host
 // and wait for it, with `heading` kept on the console while it works. The
-// run reads the requests to end before each step: one recorded by then,
-// whether it came after the last block or cut the wait for the turn short,
-// keeps the host from starting, and the console is told to quit the host
-// only once it is about to start. The folder is checked last, once the turn
-// is taken, since the wait for it may last as long as another run's host
-// works. The turn is let go once the host has ended.
+// run reads the requests to end before each step, and last with the host's
+// start, once the notice to quit the host is written: one recorded by then,
+// whether it came after the last block, cut the wait for the turn short or
+// came while the notice was written, keeps the host from starting. The
+// folder is checked last, once the turn is taken, since the wait for it may
+// last as long as another run's host works. The turn is let go once the
+// host has ended.
 HostRun HandOff(const SplitResult& split, const std::string& heading, Services& services) {
   StopIfRequested(services.cancelSignals);
   FoundHost host = FindHost(services.console, services.registry, services.processes);
@@ -120,13 +136,11 @@ HostRun HandOff(const SplitResult& split, const std::string& heading, Services& 
   StopIfRequested(services.cancelSignals);
   const std::unique_ptr<HostTurn> turn = TakeTurn(services.turns, services.console);
   StopIfRequested(services.cancelSignals);
-  // The wait for the turn ends without it only for a request to end.
-  if (!turn) throw RunInterrupted();
   split.folder.CheckStillAtItsPath();
   StopIfRequested(services.cancelSignals);
-  StopWhenHostEnds observer(services.console);
+  WatchOverTheHost watch(services.console, services.cancelSignals);
   return RunHost(host.executable, split.listPath, heading, services.console, services.processes,
-                 observer);
+                 watch);
 }
 
 // Splits the batch into form files and a list file, then hands the list to
@@ -137,7 +151,7 @@ BatchEnd SplitAndHandOff(const std::string& argument, const std::string& heading
   Split split = SplitWithProgress(argument, services, timing);
   const HostRun run = HandOff(split.result, heading, services);
   split.result.batch.Close();
-  return EndOfHandOff(run, split.formsWritten);
+  return std::visit(EndOfHandOff{split.formsWritten}, run);
 }
 
 // Whatever was thrown, as the error it stops the run with.

@@ -102,13 +102,13 @@ CancelSignals& RealCancelSignals() { return owner; }
 // The status the default handler of every control event gives.
 void EndAsCancelled(const CancelRequests& /*requests*/) { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
-bool HostWorks::WaitForEnd(HANDLE process, HostWaitObserver& observer) {
+bool HostWorks::WaitForEnd(HANDLE process, HostRunWatch& watch) {
   const HANDLE request = requestArrived;
   if (request != nullptr) {
     const HANDLE objects[] = {process, request};
     const DWORD woke = WaitForMultipleObjects(2, objects, FALSE, INFINITE);
     if (woke == WAIT_OBJECT_0) return true;
-    if (woke == WAIT_OBJECT_0 + 1) observer.RequestRecorded();
+    if (woke == WAIT_OBJECT_0 + 1) watch.RequestRecorded();
   }
   // The host is waited for whatever else happens.
   return WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0;

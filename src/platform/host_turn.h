@@ -42,9 +42,8 @@ class HostTurns {
   // Raises a RunError when the system can't give the turn.
   virtual std::unique_ptr<HostTurn> TryTake() = 0;
   // Takes the turn, at once when it is free. A request to end, one noted
-  // before included, cuts the wait short: nothing is given then, and the
-  // run, which reads the requests, decides (platform/cancel_signals.h). A
-  // system failure raises a RunError.
+  // before included, cuts the wait short and throws RunInterrupted
+  // (platform/cancel_signals.h). A system failure raises a RunError.
   virtual std::unique_ptr<HostTurn> Take() = 0;
 };
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/cancel_signals.h"
 #include "platform/host_turn.h"
 #include "platform/posix/cancel_waits.h"
 #include "platform/posix/configuration_folder.h"
@@ -134,7 +135,7 @@ class LockFileTurns final : public HostTurns {
   std::unique_ptr<HostTurn> Take() override {
     TurnFile file;
     while (!file.TryLock()) {
-      if (!WaitAWhile(kRetryInterval)) return nullptr;
+      if (!WaitAWhile(kRetryInterval)) throw RunInterrupted();
     }
     return std::make_unique<LockedTurn>(std::move(file));
   }

@@ -301,7 +301,7 @@ TEST_F(HostTurnTest, TakeWaitsUntilTheOtherRunLetsGoOrDies) {
   }
 }
 
-// A request to end cuts the wait short, giving no turn, whether it lands
+// A request to end cuts the wait short, with no turn taken, whether it lands
 // just before Take or was noted in an earlier wait of the run; the turn stays
 // the other run's.
 // Should a wait miss the request, the other run lets go after a while, and
@@ -316,8 +316,8 @@ TEST_F(HostTurnTest, RequestToEndWhileWaitingInterrupts) {
   {
     const CaughtCancelSignals caught(RealCancelSignals());
     ::raise(SIGINT);
-    EXPECT_EQ(turns_.Take(), nullptr) << "pending";
-    EXPECT_EQ(turns_.Take(), nullptr) << "noted before";
+    EXPECT_THROW(turns_.Take(), RunInterrupted) << "pending";
+    EXPECT_THROW(turns_.Take(), RunInterrupted) << "noted before";
   }
   interrupted.set_value();
   watchdog.join();
