@@ -1237,6 +1237,31 @@ TEST_P(NativeEndToEnd, ReadOnlyConfigurationFolderStopsBeforeAnyBatch) {
   EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
 }
 
+// A configuration folder that can't be one (a service account's HOME of
+// /dev/null, an XDG_CONFIG_HOME that names a file) is no configuration
+// folder: the batch is cut, and the host, recorded nowhere, is not found.
+TEST_P(NativeEndToEnd, ConfigurationFolderThroughAFileIsNone) {
+  const std::string file = folder_ / "a file";
+  WriteFile(file, "");
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> environment;
+  } cases[] = {
+      {"HOME=/dev/null", {{"HOME", "/dev/null"}, {"XDG_CONFIG_HOME", ""}}},
+      {"XDG_CONFIG_HOME names a file", {{"XDG_CONFIG_HOME", file}}},
+  };
+  for (const auto& c : cases) {
+    runner_->toolEnvironment = c.environment;
+    const ToolOutcome run = Run({"b.xml"});
+    EXPECT_EQ(run.status, 2) << c.name << "\n" << run.report;
+    EXPECT_EQ(run.console, kNotRecorded) << c.name;
+    EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n") << c.name;
+    EXPECT_EQ(ReadFile(file), "") << c.name;
+    std::filesystem::remove(folder_ / "b.Txt");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), PlatformName);
 
 // What only the Windows build has: a command line that the tool splits

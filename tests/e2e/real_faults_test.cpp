@@ -139,7 +139,7 @@ TEST_F(RealFaults, DiskFillingUpIsDiskFullAndKeepsWhatFitted) {
   }
 }
 
-enum class Obstacle { kFolderNotWritable, kFormFileReadOnly };
+enum class Obstacle { kFolderNotWritable, kFormFileReadOnly, kConfigurationFolderNotReadable };
 
 struct AccessCase {
   const char* name;
@@ -183,6 +183,9 @@ class AccessDenied : public RealFaults, public ::testing::WithParamInterface<Acc
     const std::string form = folder_ / Form(2);
     switch (obstacle) {
       case Obstacle::kFolderNotWritable: ::chmod(folder_.Path().c_str(), 0555); return;
+      // The turn at the host is held on the folder itself, which must be
+      // opened to be locked.
+      case Obstacle::kConfigurationFolderNotReadable: ::chmod(config_.Path().c_str(), 0300); return;
       case Obstacle::kFormFileReadOnly:
         ::chmod(folder_.Path().c_str(), 0777);
         WriteFile(form, "kept");
@@ -205,9 +208,14 @@ TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
   }
   Arrange(GetParam().obstacle);
   const ProgramRun run = Run(prefix, folder_.Path());
+  ::chmod(config_.Path().c_str(), 0700);
   ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", GetParam().formsBefore,
                      GetParam().formsBefore, GetParam().hintFacts);
-  if (GetParam().obstacle == Obstacle::kFolderNotWritable) {
+  if (GetParam().obstacle == Obstacle::kConfigurationFolderNotReadable) {
+    EXPECT_NE(run.terminal.find("A(z) " + config_.Path() + " fájl"), std::string::npos)
+        << run.terminal;
+  }
+  if (GetParam().obstacle != Obstacle::kFormFileReadOnly) {
     EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
   } else {
     EXPECT_EQ(ReadFile(folder_ / Form(2)), "kept") << "the file in the way is left as it was";
@@ -226,6 +234,11 @@ const AccessCase kAccessCases[] = {
      Obstacle::kFormFileReadOnly,
      1,
      {" b0002.Xml ", "nem írható: nincs hozzá jog", " b.xml ", " 8. "}},
+    // Stopped before the batch is cut.
+    {"configuration_folder_not_readable",
+     Obstacle::kConfigurationFolderNotReadable,
+     0,
+     {" fájl nem olvasható: nincs hozzá jog."}},
 };
 
 std::string AccessCaseName(const ::testing::TestParamInfo<AccessCase>& access) {
