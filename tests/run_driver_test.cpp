@@ -252,9 +252,14 @@ class ThrowingFiles final : public FileSystem {
     raise_();
     return nullptr;
   }
-  std::unique_ptr<Folder> OpenFolderOf(const std::string& /*name*/) override {
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& /*name*/,
+                                       std::vector<FileIdentity> /*kept*/) override {
     raise_();
     return nullptr;
+  }
+  // Nothing is known of where a name leads, so no batches clash.
+  FilePlace PlaceOf(const std::string& name) override {
+    return {name, std::nullopt, std::nullopt, std::nullopt};
   }
 
  private:

@@ -106,14 +106,15 @@ void WrittenFolder::CheckStillAtItsPath() const {
   throw error;
 }
 
-SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
+SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer,
+                       std::vector<FileIdentity> kept) {
   NamedFiles named(files);
   std::unique_ptr<File> file = named.OpenForReading(BatchName(argument), argument);
   // A batch that is not there says so before its names are looked at.
   const FileNames names = NamesTheHostCanRead(argument);
   ProgressReport report(observer, file->Size());
   LineReader batch(std::move(file));
-  std::unique_ptr<Folder> folder = named.OpenFolderOf(names.List());
+  std::unique_ptr<Folder> folder = named.OpenFolderOf(names.List(), std::move(kept));
   std::unique_ptr<File> listFile = folder->CreateForWriting(names.List());
   std::unique_ptr<FileHold> listHeld = listFile->HoldPastClose();
   // Each name reaches the disk as its form file is made, before any of the

@@ -72,7 +72,7 @@ TEST_F(PosixFiles, NamesCompareWithCase) {
 // it is free.
 TEST_F(PosixFiles, FileHeldPastItsClose) {
   const std::string name = folder_ / "forms.Txt";
-  const std::unique_ptr<Folder> folder = files_.OpenFolderOf(name);
+  const std::unique_ptr<Folder> folder = files_.OpenFolderOf(name, {});
   std::unique_ptr<File> file = folder->CreateForWriting(name);
   std::unique_ptr<FileHold> hold = file->HoldPastClose();
   ASSERT_TRUE(hold);

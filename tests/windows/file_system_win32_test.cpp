@@ -176,7 +176,7 @@ TEST_F(Win32Files, FolderIsHeldAndComparedByItsFileId) {
   char before[MAX_PATH];
   ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, before), 0u);
   ASSERT_TRUE(SetCurrentDirectoryA(first.c_str()));
-  const std::unique_ptr<Folder> byCurrent = files_.OpenFolderOf("b.Txt");
+  const std::unique_ptr<Folder> byCurrent = files_.OpenFolderOf("b.Txt", {});
   EXPECT_TRUE(byCurrent->StillAtItsPath());
   ASSERT_TRUE(SetCurrentDirectoryA(second.c_str()));
   EXPECT_FALSE(byCurrent->StillAtItsPath()) << "the path leads to another folder";
@@ -184,7 +184,7 @@ TEST_F(Win32Files, FolderIsHeldAndComparedByItsFileId) {
   EXPECT_TRUE(byCurrent->StillAtItsPath());
   ASSERT_TRUE(SetCurrentDirectoryA(before));
 
-  std::unique_ptr<Folder> held = files_.OpenFolderOf(second + "\\b.Txt");
+  std::unique_ptr<Folder> held = files_.OpenFolderOf(second + "\\b.Txt", {});
   const std::string moved = folder_ / "moved";
   if (MoveFileA(second.c_str(), moved.c_str())) {
     ASSERT_TRUE(CreateDirectoryA(second.c_str(), nullptr));
