@@ -25,10 +25,10 @@ struct FileIdentity {
 // Where a name leads, looked up without opening it for use, so that a file
 // another program holds is looked up all the same.
 struct FilePlace {
-  std::string ownName;                  // the name's last part, without its folder
-  std::optional<FileIdentity> folder;   // nothing when the folder can't be looked up
-  std::optional<FileIdentity> file;     // nothing when nothing is there
-  std::optional<std::uint64_t> size;    // a file on a disk's; nothing for a pipe or a device
+  std::string ownName;                 // the name's last part, without its folder
+  std::optional<FileIdentity> folder;  // nothing when the folder can't be looked up
+  std::optional<FileIdentity> file;    // nothing when nothing is there
+  std::optional<std::uint64_t> size;   // a file on a disk's; nothing for a pipe or a device
 };
 
 // Keeps a file held after it was closed, for as long as this lives.

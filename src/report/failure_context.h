@@ -58,7 +58,7 @@ struct FailureContext {
 
   FailureCause cause = FailureCause::kUnknown;
   std::optional<int> ioErrorNumber;
-  std::string fileName;  // the file operated on, as the tool named it
+  std::string fileName;       // the file operated on, as the tool named it
   std::string otherFileName;  // the second file where two clash, as the person gave it
   FileUse fileUse = FileUse::kUnknown;
   std::string batchName;                   // the batch, when a line of it was being routed

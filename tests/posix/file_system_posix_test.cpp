@@ -63,6 +63,8 @@ class PosixFiles : public testing::RealFiles {};
 TEST_F(PosixFiles, NamesCompareWithCase) {
   WriteFile(folder_ / "Forms.xml", "<nyomtatvanyok>");
   EXPECT_FALSE(NamesCompareWithoutCase());
+  EXPECT_FALSE(SameFileName("Forms.xml", "FORMS.xml"));
+  EXPECT_TRUE(SameFileName("Forms.xml", "Forms.xml"));
   EXPECT_EQ(FailureOf([&] { ReadAll(folder_ / "FORMS.Xml"); }), "EINOUTERROR : File not found");
 }
 

@@ -70,6 +70,31 @@ TEST_F(Win32Files, NamesCompareWithoutCase) {
   EXPECT_EQ(ReadAll(folder_ / "FORMS.Xml"), "<nyomtatvanyok>");
 }
 
+// Names of one folder compare as the file system compares them: every
+// letter without regard to case, each letter for itself ("ß" is not "SS").
+TEST_F(Win32Files, NamesOfAFolderCompareAsTheFileSystemDoes) {
+  const struct {
+    const char* one;
+    const char* other;
+    bool same;
+  } cases[] = {
+      {"a0001.xml", "A0001.XML", true},
+      {"árvíztűrő tükörfúrógép.xml", "ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP.XML", true},
+      {"\xce\xb1.xml", "\xce\x91.xml", true},  // Greek alpha
+      {"stra\xc3\x9f"
+       "e.xml",
+       "STRASSE.xml", false},
+      {"a.xml", "a.xm", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameFileName(c.one, c.other), c.same) << c.one << " " << c.other;
+    if (!c.same) continue;
+    // The file system agrees: the other name opens the file.
+    WriteFile(folder_ / c.one, "x");
+    EXPECT_EQ(ReadAll(folder_ / c.other), "x") << c.other;
+  }
+}
+
 template <typename Operation>
 std::optional<FailureCause> CauseOf(Operation operation) {
   try {
