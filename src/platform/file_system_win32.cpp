@@ -164,9 +164,9 @@ void RefuseWhatWindowsKeeps(DWORD attributes) {
   if (cause != FailureCause::kUnknown) throw io_error::Failure(io_error::kAccessDenied, cause);
 }
 
-// Asked only of the rare file behind a filter, and in a run of several
-// batches of each file written over (about 0.25 ms under Wine, where it
-// works out the file's name).
+// Asked of the rare file behind a filter, and, in a run of several files
+// given, of each file written over: about 0.5 ms a file under Wine, where
+// it works out the file's name (FileIdInfo costs as much there).
 BY_HANDLE_FILE_INFORMATION IdentityOf(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file, &info)) RaiseLastError();

@@ -89,8 +89,9 @@ TEST_F(Win32Files, NamesOfAFolderCompareAsTheFileSystemDoes) {
   for (const auto& c : cases) {
     EXPECT_EQ(SameFileName(c.one, c.other), c.same) << c.one << " " << c.other;
     if (!c.same) continue;
-    // The file system agrees: the other name opens the file.
-    WriteFile(folder_ / c.one, "x");
+    // The file system agrees: the other name opens the file, both made from
+    // UTF-8 as the tool makes them.
+    WriteAll(folder_ / c.one, "x");
     EXPECT_EQ(ReadAll(folder_ / c.other), "x") << c.other;
   }
 }
