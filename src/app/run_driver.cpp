@@ -212,8 +212,8 @@ BatchEnd RunBatch(const std::string& argument, const std::string& heading,
 }
 
 // The files given other than the one at `index`, by identity: those its
-// split must never write over by another name. A single batch is held while
-// it is split, so it is kept without being named here.
+// split must never write over by another name. The batch at `index` needs
+// no naming: it is held while it is split, so no file written can be it.
 std::vector<FileIdentity> FilesBesides(const std::vector<GivenFile>& given, std::size_t index) {
   std::vector<FileIdentity> files;
   for (std::size_t other = 0; other < given.size(); ++other) {
