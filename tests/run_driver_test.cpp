@@ -252,9 +252,14 @@ class ThrowingFiles final : public FileSystem {
     raise_();
     return nullptr;
   }
-  std::unique_ptr<Folder> OpenFolderOf(const std::string& /*name*/) override {
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& /*name*/,
+                                       std::vector<FileIdentity> /*kept*/) override {
     raise_();
     return nullptr;
+  }
+  // Nothing is known of where a name leads, so no batches clash.
+  FilePlace PlaceOf(const std::string& name) override {
+    return {name, std::nullopt, std::nullopt, std::nullopt};
   }
 
  private:
@@ -663,6 +668,35 @@ TEST(RunDriver, TurnThatCantServeStopsTheRunBeforeAnyBatch) {
     EXPECT_TRUE(run.processes.runs.empty()) << several;
     EXPECT_EQ(run.files.files.count("a.Txt"), 0u) << several;
   }
+}
+
+// Batches that clash stop the run before any is cut, as a turn that can't
+// serve does: one error stop whose hint names both files, every batch named
+// as not started, and every file as it was.
+TEST(RunDriver, BatchesThatClashStopTheRunBeforeAnyBatch) {
+  ToolRun run;
+  RegisterHost(run);
+  const std::string twoForms =
+      kRootStart + "<nyomtatvany>\r\n</nyomtatvany>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n" +
+      kRootEnd;
+  StoreBatch(run.files, "a.xml", twoForms);
+  StoreBatch(run.files, "a0001.Xml", kRootStart + kRootEnd);
+  const std::map<std::string, std::string> before = run.files.files;
+  run.Run({"a.xml", "a0001.Xml"});
+  EXPECT_EQ(run.end->ending, Ending::kErrorStop);
+  EXPECT_EQ(run.end->status, 217);
+  EXPECT_NE(run.output.written.find("\r\nEINOUTERROR : Access denied\r\n"), std::string::npos)
+      << run.output.written;
+  std::vector<std::string> console;
+  for (const std::string& line : run.console.lines) console.push_back(Utf8FromCp852(line));
+  ASSERT_EQ(console.size(), 5u);
+  EXPECT_EQ(console[0],
+            "A(z) a.xml darabolása felülírná a(z) a0001.Xml fájlt, amelyet szintén megadott.");
+  EXPECT_EQ(std::vector<std::string>(console.begin() + 2, console.end()),
+            (std::vector<std::string>{"Összesítés:", "a.xml: nem került sorra, változatlan.",
+                                      "a0001.Xml: nem került sorra, változatlan."}));
+  EXPECT_EQ(run.files.files, before);
+  EXPECT_TRUE(run.processes.runs.empty());
 }
 
 // A single batch is told of as it always was: no turn line, no summary.

@@ -62,7 +62,7 @@ TEST(SplitBatch, HoldsTheBatchUntilClosed) {
     testing::MemoryFileSystem files;
     testing::RecordingObserver observer;
     const std::string batchName = testing::StoreBatch(files, "b.xml", batch);
-    SplitResult split = SplitBatch("b.xml", files, observer);
+    SplitResult split = SplitBatch("b.xml", files, observer, {});
     EXPECT_EQ(split.listPath, "b.Txt");
     EXPECT_EQ(files.open, (std::set<std::string>{batchName, "b.Txt"}));
     EXPECT_EQ(files.files.at("b.Txt"), "b0001.Xml\r\n") << "written out";

@@ -35,6 +35,7 @@ using Slots = messages::hint::Values;
 // What fills each named place of a hint text.
 Slots SlotsFor(const FailureContext& context) {
   return {.file = ShownName(context.fileName),
+          .other = ShownName(context.otherFileName),
           .line = NumberOrNothing(context.batchLine),
           .start = NumberOrNothing(context.formLine),
           .text = Quoted(context),
@@ -56,6 +57,12 @@ Slots ForCharacter(Slots slots, const FailureContext& context) {
 // file that was being operated on.
 Slots ForBatch(Slots slots, const FailureContext& context) {
   slots.file = ShownName(context.batchName);
+  return slots;
+}
+
+// For a hint about a file the tool would write: {text} is its name.
+Slots ForWrittenName(Slots slots, const FailureContext& context) {
+  slots.text = ShownName(context.text);
   return slots;
 }
 
@@ -89,6 +96,7 @@ std::vector<std::string> FileFailure(const FailureContext& context, const Slots&
     case FailureCause::kNotOrdinaryFile: return {Fill(kNotOrdinaryFile, slots)};
     case FailureCause::kLinkAtName: return {Fill(kLinkAtName, slots)};
     case FailureCause::kNameTooLong: return {Fill(kNameTooLong, slots)};
+    case FailureCause::kBatchOfTheRun: return {Fill(kBatchOfTheRun, slots)};
     default: break;
   }
   switch (context.ioErrorNumber.value_or(0)) {
@@ -140,6 +148,10 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
     case FailureCause::kRegistryValueNotAString: return {Fill(kRegistryValueNotAString, slots)};
     case FailureCause::kRegistryValueUnreadable: return {Fill(kRegistryValueUnreadable, slots)};
     case FailureCause::kTurnFileCantServe: return Fill(kTurnFileCantServe, slots);
+    case FailureCause::kBatchGivenTwice: return Fill(kBatchGivenTwice, slots);
+    case FailureCause::kBatchWritesOverGiven: return Fill(kBatchWritesOverGiven, slots);
+    case FailureCause::kBatchesWriteOneFile:
+      return Fill(kBatchesWriteOneFile, ForWrittenName(slots, context));
     default: break;
   }
   if (!context.fileName.empty()) return FileFailure(context, slots);

@@ -78,14 +78,16 @@ constexpr Text kDoneShortest = u8"{forms} db"_cp852;
 // statement, which a summary of several batches shows alone.
 namespace hint {
 
-// What fills the slots: {file}, {line} (a line number of the batch), {start}
-// (the line where a form left unfinished began), {text}, {number} (the
-// report's error number), {key} and {value} (a registry key and value).
+// What fills the slots: {file}, {other} (a second file, where two clash),
+// {line} (a line number of the batch), {start} (the line where a form left
+// unfinished began), {text}, {number} (the report's error number), {key} and
+// {value} (a registry key and value).
 struct Values {
-  std::string file, line, start, text, number, key, value;
+  std::string file, other, line, start, text, number, key, value;
 };
-inline constexpr std::array<Slot<Values>, 7> kSlots{{
+inline constexpr std::array<Slot<Values>, 8> kSlots{{
     {"file", &Values::file},
+    {"other", &Values::other},
     {"line", &Values::line},
     {"start", &Values::start},
     {"text", &Values::text},
@@ -242,6 +244,37 @@ constexpr Text kNameTooLong = u8"A(z) {file} fájl neve túl hosszú ehhez a ren
 constexpr std::array<Text, 2> kFolderMoved{
     u8"A(z) {file} fájl mappáját a darabolás közben áthelyezték vagy lecserélték."_cp852,
     u8"Ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást."_cp852,
+};
+
+// A file to be written is one of the run's batches, reached by another name
+// (a short name, a link).
+constexpr Text kBatchOfTheRun =
+    u8"A(z) {file} fájl ugyanaz, mint az egyik feldarabolásra megadott köteg (más néven), ezért "
+    u8"a program nem írja felül."_cp852;
+
+// The run was given one batch twice, by one name or two: its forms would
+// reach the host twice.
+constexpr std::array<Text, 2> kBatchGivenTwice{
+    u8"A(z) {file} és a(z) {other} ugyanaz a fájl: a köteget kétszer adta meg."_cp852,
+    u8"Minden köteget csak egyszer adjon meg, különben a nyomtatványai kétszer kerülnének a "
+    u8"Pelk 2006 programba."_cp852,
+};
+
+// A batch's split would write over another file the run was given; mostly
+// a form file of an earlier run, selected with the rest of its folder.
+constexpr std::array<Text, 2> kBatchWritesOverGiven{
+    u8"A(z) {file} darabolása felülírná a(z) {other} fájlt, amelyet szintén megadott."_cp852,
+    u8"Lehet, hogy a(z) {other} egy korábbi darabolásból maradt (például mert a mappa minden "
+    u8"xml fájlját kijelölte): hagyja ki, vagy nevezze át, majd indítsa újra a darabolást."_cp852,
+};
+
+// The splits of two batches would write one file ({text}), the later over
+// the earlier's.
+constexpr std::array<Text, 2> kBatchesWriteOneFile{
+    u8"A(z) {file} és a(z) {other} kötegből egyaránt a(z) {text} fájl készülne, így az egyik "
+    u8"felülírná a másikat."_cp852,
+    u8"Nevezze át az egyik köteget, vagy tegye másik mappába, majd indítsa újra a "
+    u8"darabolást."_cp852,
 };
 
 constexpr Text kFileNotFound = u8"A(z) {file} fájl nem található."_cp852;

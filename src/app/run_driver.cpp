@@ -14,7 +14,9 @@
 #include "app/failure_hint.h"
 #include "app/messages.h"
 #include "handoff/host_launcher.h"
+#include "report/io_error.h"
 #include "report/run_error.h"
+#include "splitting/batch_clash.h"
 #include "splitting/split_batch.h"
 
 namespace formsplit {
@@ -110,12 +112,12 @@ struct Split {
 
 // Splits the batch with its progress on the console; a request to end stops
 // the split in order between blocks. However the split ends, the progress
-// line is ended.
-Split SplitWithProgress(const std::string& argument, Services& services,
-                        const ProgressTiming& timing) {
+// line is ended. No file written is one of `kept`.
+Split SplitWithProgress(const std::string& argument, std::vector<FileIdentity> kept,
+                        Services& services, const ProgressTiming& timing) {
   ProgressLine progress(services.console, services.clock, timing);
   SplitWatch watch(progress, services.cancelSignals);
-  SplitResult result = SplitBatch(argument, services.files, watch);
+  SplitResult result = SplitBatch(argument, services.files, watch, std::move(kept));
   return {std::move(result), watch.FormsWritten()};
 }
 
@@ -146,9 +148,10 @@ HostRun HandOff(const SplitResult& split, const std::string& heading, Services& 
 // Splits the batch into form files and a list file, then hands the list to
 // the host. The batch is held until the host has ended.
 BatchEnd SplitAndHandOff(const std::string& argument, const std::string& heading,
-                         Services& services, const ProgressTiming& timing) {
+                         std::vector<FileIdentity> kept, Services& services,
+                         const ProgressTiming& timing) {
   if (!HasXmlExtension(argument)) return SayNotXml(services.console);
-  Split split = SplitWithProgress(argument, services, timing);
+  Split split = SplitWithProgress(argument, std::move(kept), services, timing);
   const HostRun run = HandOff(split.result, heading, services);
   split.result.batch.Close();
   return std::visit(EndOfHandOff{split.formsWritten}, run);
@@ -207,17 +210,30 @@ void WriteSummary(const std::vector<std::string>& batches, const std::vector<Bat
 // One batch, as a run given it alone. Files still open are written out and
 // closed while a failure unwinds to here, before the report is made. A
 // request to end that stops the batch before its host starts leaves the
-// files written so far complete and named in the list.
-BatchEnd RunBatch(const std::string& argument, const std::string& heading, Services& services,
+// files written so far complete and named in the list. No file written is
+// one of `kept`, the other files the run was given.
+BatchEnd RunBatch(const std::string& argument, const std::string& heading,
+                  std::vector<FileIdentity> kept, Services& services,
                   const ProgressTiming& timing) {
   try {
-    return SplitAndHandOff(argument, heading, services, timing);
+    return SplitAndHandOff(argument, heading, std::move(kept), services, timing);
   } catch (const RunInterrupted&) {
     WriteLines(services.console, {std::string(messages::kInterrupted)});
     return {Ending::kInterrupted, std::nullopt};
   } catch (...) {
     return StopWithReport(std::current_exception(), services);
   }
+}
+
+// The files given other than the one at `index`, by identity: those its
+// split must never write over by another name. The batch at `index` needs
+// no naming: it is held while it is split, so no file written can be it.
+std::vector<FileIdentity> FilesBesides(const std::vector<GivenFile>& given, std::size_t index) {
+  std::vector<FileIdentity> files;
+  for (std::size_t other = 0; other < given.size(); ++other) {
+    if (other != index && given[other].place.file) files.push_back(*given[other].place.file);
+  }
+  return files;
 }
 
 // A batch after which none is started: the host is not there for any, or
@@ -233,8 +249,8 @@ bool EndsTheRun(const BatchEnd& end) {
 // as interrupted; one recorded during the last batch leaves the run's end
 // as it is. With several batches, each is named before its turn and the
 // console gets a summary.
-RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
-                  const ProgressTiming& timing) {
+RunEnd RunBatches(const std::vector<std::string>& batches, const std::vector<GivenFile>& given,
+                  Services& services, const ProgressTiming& timing) {
   const bool several = batches.size() > 1;
   std::vector<BatchEnd> ends;
   bool restLeftByRequest = false;
@@ -247,7 +263,7 @@ RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
     }
     const std::string turn = several ? TurnLine(ends.size(), batches.size(), batch) : "";
     if (several) services.console.WriteLine(turn);
-    ends.push_back(RunBatch(batch, turn, services, timing));
+    ends.push_back(RunBatch(batch, turn, FilesBesides(given, ends.size()), services, timing));
   }
   if (several) WriteSummary(batches, ends, services.console);
   if (restLeftByRequest || ends.back().ending == Ending::kInterrupted) {
@@ -256,13 +272,49 @@ RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
   return EndOfAll(ends);
 }
 
+// Every file given, where it lies; a batch as its split opens it.
+std::vector<GivenFile> PlacesOf(const std::vector<std::string>& arguments, FileSystem& files) {
+  std::vector<GivenFile> given;
+  for (const std::string& argument : arguments) {
+    const bool split = HasXmlExtension(argument);
+    given.push_back({files.PlaceOf(split ? BatchName(argument) : argument), split});
+  }
+  return given;
+}
+
+FailureCause CauseOf(ClashKind kind) {
+  switch (kind) {
+    case ClashKind::kGivenTwice: return FailureCause::kBatchGivenTwice;
+    case ClashKind::kWritesOver: return FailureCause::kBatchWritesOverGiven;
+    case ClashKind::kWriteTheSame: return FailureCause::kBatchesWriteOneFile;
+  }
+  return FailureCause::kUnknown;
+}
+
+// No split of the run may write over a file given, nor two splits write one
+// file: the later would destroy what the earlier wrote, or a batch not yet
+// split. The files are named as the person gave them.
+void KeepBatchesApart(const std::vector<std::string>& arguments,
+                      const std::vector<GivenFile>& given) {
+  const std::optional<Clash> clash = FindClash(given, SameFileName);
+  if (!clash) return;
+  RunError error = io_error::Failure(io_error::kAccessDenied, CauseOf(clash->kind));
+  error.Context().fileName = arguments[clash->first];
+  error.Context().otherFileName = arguments[clash->second];
+  error.Context().text = clash->written;
+  throw error;
+}
+
 // What the turn at the host is kept in is made ready once, before any batch
-// is cut: what can never serve, or can't be made or opened, stops the run,
-// and no batch is started.
-std::optional<RunEnd> StopIfTheTurnCantServe(const std::vector<std::string>& batches,
-                                             Services& services) {
+// is cut, and the batches are seen to be apart: what can never serve, or
+// can't be made or opened, and batches that clash stop the run, and no batch
+// is started.
+std::optional<RunEnd> StopIfTheRunCantStart(const std::vector<std::string>& batches,
+                                            const std::vector<GivenFile>& given,
+                                            Services& services) {
   try {
     services.turns.Check();
+    KeepBatchesApart(batches, given);
     return std::nullopt;
   } catch (...) {
     const BatchEnd stopped = StopWithReport(std::current_exception(), services);
@@ -275,10 +327,11 @@ RunEnd Run(const std::vector<std::string>& batches, Services& services,
            const ProgressTiming& timing) {
   const CaughtCancelSignals caught(services.cancelSignals);
   if (batches.empty()) return ShowUsage(services.console);
-  if (const std::optional<RunEnd> stopped = StopIfTheTurnCantServe(batches, services)) {
+  const std::vector<GivenFile> given = PlacesOf(batches, services.files);
+  if (const std::optional<RunEnd> stopped = StopIfTheRunCantStart(batches, given, services)) {
     return *stopped;
   }
-  return RunBatches(batches, services, timing);
+  return RunBatches(batches, given, services, timing);
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ enum class FailureCause {
   kLinkAtName,               // the name to be written is a link to a file of other names
   kNameTooLong,              // the name, or a part of it, is longer than the system allows
   kFolderMoved,              // the folder written in no longer lies at its path
+  kBatchOfTheRun,            // the file to be written is one of the run's batches by another name
+  kBatchGivenTwice,          // two files given are one file
+  kBatchWritesOverGiven,     // a batch's split would write over another file given
+  kBatchesWriteOneFile,      // the splits of two batches would write one file
   kTextOutsideForm,          // text after the header lines with no form open
   kLongTextOutsideForm,      // the same, too long to wait for a form start on its line
   kFormEndOutsideForm,       // a form end tag with no form open
@@ -56,7 +60,8 @@ struct FailureContext {
 
   FailureCause cause = FailureCause::kUnknown;
   std::optional<int> ioErrorNumber;
-  std::string fileName;  // the file operated on, as the tool named it
+  std::string fileName;       // the file operated on, as the tool named it
+  std::string otherFileName;  // the second file where two clash, as the person gave it
   FileUse fileUse = FileUse::kUnknown;
   std::string batchName;                   // the batch, when a line of it was being routed
   std::optional<std::uint64_t> batchLine;  // that line's number, from 1

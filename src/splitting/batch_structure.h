@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "report/failure_context.h"
 #include "report/io_error.h"
@@ -128,5 +130,12 @@ static_assert([] {
   }
   return true;
 }());
+
+// The fewest bytes a form can take in a batch: its start tag and its end
+// tag, each read only as written bare, so that `<nyomtatvany/>` is text, not
+// a form. A batch of `size` bytes holds at most size / kFewestBytesOfAForm
+// forms.
+inline constexpr std::uint64_t kFewestBytesOfAForm =
+    std::string_view("<nyomtatvany>").size() + std::string_view("</nyomtatvany>").size();
 
 }  // namespace formsplit

@@ -13,11 +13,6 @@ namespace formsplit {
 namespace {
 
 constexpr std::string_view kExtension = ".XML";
-constexpr std::size_t kMinimumDigits = 4;
-
-std::string_view Stem(std::string_view argument) {
-  return argument.substr(0, argument.size() - kExtension.size());
-}
 
 // The list gives the host a name a line, and a line ends at a CR or an LF:
 // a name with either in it would reach the host as pieces that name no file.
@@ -32,6 +27,10 @@ const std::string& InOneLine(const std::string& stem) {
 
 }  // namespace
 
+std::string_view Stem(std::string_view argument) {
+  return argument.substr(0, argument.size() - kExtension.size());
+}
+
 bool HasXmlExtension(std::string_view argument) {
   return argument.size() >= kExtension.size() &&
          StartsWithUpperCased(argument.substr(argument.size() - kExtension.size()), kExtension);
@@ -45,14 +44,13 @@ FileNames::FileNames(std::string_view argument)
     : stem_(Stem(argument)), hostStem_(HostNameOfNewFile(InOneLine(stem_))) {}
 
 std::string FileNames::FormOf(const std::string& stem, std::uint64_t number) {
-  constexpr std::string_view kSuffix = ".Xml";
   std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits{};
   const std::size_t count = static_cast<std::size_t>(
       std::to_chars(digits.begin(), digits.end(), number).ptr - digits.data());
-  const std::size_t zeros = count < kMinimumDigits ? kMinimumDigits - count : 0;
+  const std::size_t zeros = count < kFewestFormDigits ? kFewestFormDigits - count : 0;
   std::string name;
-  name.reserve(stem.size() + zeros + count + kSuffix.size());
-  name.append(stem).append(zeros, '0').append(digits.data(), count).append(kSuffix);
+  name.reserve(stem.size() + zeros + count + kFormSuffix.size());
+  name.append(stem).append(zeros, '0').append(digits.data(), count).append(kFormSuffix);
   return name;
 }
 

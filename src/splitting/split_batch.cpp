@@ -125,7 +125,8 @@ void WrittenFolder::CheckStillAtItsPath() const {
   throw error;
 }
 
-SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
+SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer,
+                       std::vector<FileIdentity> kept) {
   NamedFiles named(files);
   std::unique_ptr<File> file = named.OpenForReading(BatchName(argument), argument);
   // A batch that is not there says so before its names are looked at.
@@ -133,7 +134,7 @@ SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObse
   ProgressReport report(observer, file->Size());
   LineReader batch(std::move(file));
   RefuseUtf16(batch, argument);
-  std::unique_ptr<Folder> folder = named.OpenFolderOf(names.List());
+  std::unique_ptr<Folder> folder = named.OpenFolderOf(names.List(), std::move(kept));
   std::unique_ptr<File> listFile = folder->CreateForWriting(names.List());
   std::unique_ptr<FileHold> listHeld = listFile->HoldPastClose();
   // Each name reaches the disk as its form file is made, before any of the

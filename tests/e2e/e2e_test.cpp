@@ -933,6 +933,77 @@ TEST_P(EndToEnd, SeveralBatchesAreHandedOverInTurn) {
   EXPECT_EQ(run.console.substr(run.console.size() - summary.size()), summary);
 }
 
+// Batches that clash, by their names or as one file given twice, stop the
+// run before any is cut: one error stop, a hint that names both, every batch
+// named as not started, and every batch as it was, byte for byte.
+TEST_P(EndToEnd, BatchesThatClashStopTheRunBeforeAnyIsCut) {
+  InstallHost();
+  const std::string ownForm =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\nown\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
+  // Bytes enough for 10,001 forms, with two.
+  const std::string large = "<!--" + std::string(300000, '-') + "-->\r\n" + kWorkedExample;
+  std::filesystem::create_directory(folder_ / "sub");
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> files;  // on disk, in the run's folder
+    std::vector<std::string> arguments;
+    std::string hint;     // natively
+    std::string hintWin;  // on Windows, where it differs
+    bool onlyWindows = false;
+  } cases[] = {
+      {"an earlier run's form file among the batches",
+       {{"a.xml", kWorkedExample}, {"a0001.Xml", ownForm}},
+       {"a.xml", "a0001.Xml"},
+       "A(z) a.xml darabolása felülírná a(z) a0001.Xml fájlt, amelyet szintén megadott.",
+       ""},
+      {"the same, given first",
+       {{"a.xml", kWorkedExample}, {"a0001.Xml", ownForm}},
+       {"a0001.Xml", "a.xml"},
+       "A(z) a.xml darabolása felülírná a(z) a0001.Xml fájlt",
+       ""},
+      {"a form file differing in case",
+       {{"a.xml", kWorkedExample}, {"a0001.xml", ownForm}},
+       {"a.xml", "a0001.xml"},
+       "",
+       "A(z) a.xml darabolása felülírná a(z) a0001.xml fájlt",
+       true},
+      {"names differing in case",
+       {{"a.xml", kWorkedExample}, {"a.XML", ownForm}},
+       {"a.xml", "a.XML"},
+       "A(z) a.xml és a(z) a.XML kötegből egyaránt a(z) a.Txt fájl készülne",
+       "A(z) a.xml és a(z) a.XML ugyanaz a fájl: a köteget kétszer adta meg."},
+      {"one batch by two spellings",
+       {{"a.xml", kWorkedExample}},
+       {"a.xml", "sub/../a.xml"},
+       "A(z) a.xml és a(z) sub/../a.xml ugyanaz a fájl: a köteget kétszer adta meg.",
+       ""},
+      {"a batch that could reach its neighbour's forms",
+       {{"a.xml", large}, {"a1.xml", kWorkedExample}},
+       {"a.xml", "a1.xml"},
+       "A(z) a.xml és a(z) a1.xml kötegből egyaránt a(z) a10001.Xml fájl készülne",
+       ""},
+  };
+  for (const auto& c : cases) {
+    if (c.onlyWindows && !OnWindows()) continue;
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, bytes] : c.files) WriteFile(folder_ / name, bytes);
+    const ToolOutcome run = Run(c.arguments);
+    EXPECT_EQ(run.status, 217);
+    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Access denied", 257));
+    EXPECT_TRUE(Shows(run, OnWindows() && !c.hintWin.empty() ? c.hintWin : c.hint)) << run.console;
+    std::string summary = "Összesítés:\n";
+    for (const std::string& batch : c.arguments)
+      summary += batch + ": nem került sorra, változatlan.\n";
+    EXPECT_TRUE(Shows(run, summary)) << run.console;
+    for (const auto& [name, bytes] : c.files) {
+      EXPECT_EQ(ReadFile(folder_ / name), bytes) << name;
+      std::filesystem::remove(folder_ / name);
+    }
+    EXPECT_FALSE(FileExists(folder_ / "a.Txt") || FileExists(folder_ / "a0002.Xml"));
+    EXPECT_EQ(HostRecord(), "") << "the host was started";
+  }
+}
+
 // Spaces, quotes and '$' in the paths reach the host as they are: nothing
 // on the way interprets them.
 TEST_P(EndToEnd, PathsReachTheHostUnchanged) {
@@ -1260,6 +1331,26 @@ TEST_P(NativeEndToEnd, ConfigurationFolderThroughAFileIsNone) {
     EXPECT_EQ(ReadFile(file), "") << c.name;
     std::filesystem::remove(folder_ / "b.Txt");
   }
+}
+
+// A batch reached by a link is never written over by another batch's
+// split under its own name: that batch stops as a file in the tool's way
+// would, the linked batch is split in its turn, and it is as it was.
+TEST_P(NativeEndToEnd, BatchThroughALinkIsNeverWrittenOver) {
+  const std::string ownForm =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\nown\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
+  WriteFile(folder_ / "a.xml", kWorkedExample);
+  WriteFile(folder_ / "a0001.Xml", ownForm);
+  ASSERT_EQ(::symlink("a0001.Xml", (folder_ / "link.xml").c_str()), 0);
+  const ToolOutcome run = Run({"a.xml", "link.xml"});
+  EXPECT_EQ(run.status, 217);
+  EXPECT_EQ(ReadFile(folder_ / "a0001.Xml"), ownForm);
+  EXPECT_EQ(ReadFile(folder_ / "a.Txt"), "");
+  EXPECT_NE(run.console.find("A(z) a0001.Xml fájl ugyanaz, mint az egyik feldarabolásra megadott "
+                             "köteg (más néven), ezért a program nem írja felül.\n"),
+            std::string::npos)
+      << run.console;
+  EXPECT_EQ(ReadFile(folder_ / "link.Txt"), "link0001.Xml\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), PlatformName);
