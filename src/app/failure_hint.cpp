@@ -147,6 +147,7 @@ std::vector<std::string> WhatFailed(const FailureContext& context, const Slots& 
               std::string(kRenameWhereItStands)};
     case FailureCause::kRegistryValueNotAString: return {Fill(kRegistryValueNotAString, slots)};
     case FailureCause::kRegistryValueUnreadable: return {Fill(kRegistryValueUnreadable, slots)};
+    case FailureCause::kTurnFolderCantServe: return Fill(kTurnFolderCantServe, slots);
     case FailureCause::kTurnFileCantServe: return Fill(kTurnFileCantServe, slots);
     case FailureCause::kBatchGivenTwice: return Fill(kBatchGivenTwice, slots);
     case FailureCause::kBatchWritesOverGiven: return Fill(kBatchWritesOverGiven, slots);

@@ -303,6 +303,17 @@ constexpr Text kRegistryValueUnreadable =
     u8"A Pelk 2006 helyét megadó \"{value}\" érték nem olvasható a rendszerleíró adatbázis "
     u8"{key} kulcsában."_cp852;
 
+// The folder of the turn at the host is not the user's own, or others may
+// open it.
+constexpr std::array<Text, 3> kTurnFolderCantServe{
+    u8"A(z) {file} mappa nem a felhasználó saját, csak általa megnyitható mappája (hanem pl. "
+    u8"hivatkozás, fájl, más felhasználó mappája, vagy mások is megnyithatják)."_cp852,
+    u8"Ebben a mappában vigyáz a program arra, hogy egyszerre csak egy Pelk 2006 import "
+    u8"fusson."_cp852,
+    u8"Törölje a mappát (ha nem lehet, a rendszergazda törölheti), majd indítsa újra a "
+    u8"darabolást."_cp852,
+};
+
 // The lock file that gives runs their turn at the host is not the user's own
 // regular file.
 constexpr std::array<Text, 3> kTurnFileCantServe{

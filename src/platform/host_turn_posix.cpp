@@ -1,19 +1,20 @@
-// The turn at the host on POSIX: an exclusive flock on the configuration
-// folder itself, the folder whose registry stand-in says which host runs,
-// and one on formsplit-host-turn.lock in it. Every run that reads that
-// stand-in takes its turn there, whether started in a session, from cron,
-// with sudo -u or over ssh, which a per-session folder ($XDG_RUNTIME_DIR)
-// would keep apart.
+// The turn at the host on POSIX: an exclusive flock on the tool's own
+// folder, formsplit in the configuration folder, the folder whose registry
+// stand-in says which host runs, and one on the lock file host-turn.lock in
+// it. Every run that reads that stand-in takes its turn there, whether
+// started in a session, from cron, with sudo -u or over ssh, which a
+// per-session folder ($XDG_RUNTIME_DIR) would keep apart.
 // The folder's lock is what keeps two hosts apart. A file can be deleted or
 // replaced under the run that holds its lock, and the next run would lock a
-// new file beside a host still at work. A folder goes only with all it
-// holds, and this one holds the registry the host is found in: a run that
-// finds the host there finds the folder that is locked, unless the whole
-// configuration folder is moved away or removed and made again. The lock file is locked as well, so
-// that whatever else takes the turn by its name (a script with flock(1), an earlier version of the
-// tool) still shares it; the name is never followed as a link. A lock belongs to its open file, so
-// the system lets it go when the holder dies, and the host, which inherits no descriptor of the
-// tool's, can't keep it.
+// new file beside a host still at work; a folder that holds a file can't be
+// removed but with all it holds. The folder is the tool's own, open to the
+// user alone, as a lock on a folder other users may read (the configuration
+// folder itself, often) could be held by any of them for as long as they
+// like. The lock file is locked as well, so that whatever takes the turn by
+// its name (a script with flock(1)) shares it; no name is followed as a
+// link. A lock belongs to its open file, so the system lets it go when the
+// holder dies, and the host, which inherits no descriptor of the tool's,
+// can't keep it.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -37,7 +38,8 @@
 namespace formsplit {
 namespace {
 
-constexpr char kTurnFileName[] = "formsplit-host-turn.lock";
+constexpr char kTurnFolderName[] = "formsplit";
+constexpr char kTurnFileName[] = "host-turn.lock";
 constexpr std::chrono::milliseconds kRetryInterval{100};
 
 RunError Named(RunError error, const std::string& path) {
@@ -48,12 +50,18 @@ RunError Named(RunError error, const std::string& path) {
 // Only a regular file of the user's own is the lock file this tool made: a
 // file another user owns may be locked by them for as long as they like,
 // and a link or a folder is no lock file at all.
-bool CanServe(const struct stat& info) {
+bool FileCanServe(const struct stat& info) {
   return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
-RunError CantServe(const std::string& path) {
-  return Named(io_error::Failure(io_error::kAccessDenied, FailureCause::kTurnFileCantServe), path);
+// Only a folder of the user's own that no one else may open is the turn's:
+// whoever may open a folder may lock it.
+bool FolderCanServe(const struct stat& info) {
+  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+RunError CantServe(const std::string& path, FailureCause cause = FailureCause::kTurnFileCantServe) {
+  return Named(io_error::Failure(io_error::kAccessDenied, cause), path);
 }
 
 // A link (ELOOP), a folder (EISDIR) or a socket (ENXIO) in the lock file's
@@ -68,16 +76,36 @@ RunError OpeningFailure(int error, const std::string& path) {
 // XDG_CONFIG_HOME that names a file.
 bool LeadsToNoFolder(int error) { return error == ENOENT || error == ENOTDIR; }
 
-// The configuration folder, open for its lock; not open where there is
-// none. A folder the system won't open (one the user may not read) raises a
-// RunError that names it.
+// The configuration folder, open to make the turn's folder in; not open
+// where there is none. A folder the system won't open (one the user may not
+// search) raises a RunError that names it.
 UniqueDescriptor OpenConfigurationFolder(const std::string& path) {
-  UniqueDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueDescriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder && !LeadsToNoFolder(errno)) {
     RunError failure = Named(FileFailure(errno, path), path);
     failure.Context().fileUse = FileUse::kReading;
     throw failure;
   }
+  return folder;
+}
+
+// The turn's folder opened, and made where it is missing, open to the user
+// alone; the name is never followed to another folder. It is checked to be
+// the user's own folder that no one else may open.
+UniqueDescriptor OpenTurnFolder(const UniqueDescriptor& configuration, const std::string& path) {
+  if (::mkdirat(configuration.get(), kTurnFolderName, 0700) != 0 && errno != EEXIST) {
+    throw Named(FileFailure(errno, path), path);
+  }
+  UniqueDescriptor folder(::openat(configuration.get(), kTurnFolderName,
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder) {
+    if (errno == ELOOP || errno == ENOTDIR)
+      throw CantServe(path, FailureCause::kTurnFolderCantServe);
+    throw Named(FileFailure(errno, path), path);
+  }
+  struct stat info {};
+  if (::fstat(folder.get(), &info) != 0) throw Named(FileFailure(errno, path), path);
+  if (!FolderCanServe(info)) throw CantServe(path, FailureCause::kTurnFolderCantServe);
   return folder;
 }
 
@@ -91,7 +119,7 @@ UniqueDescriptor OpenLockFile(const UniqueDescriptor& folder, const std::string&
   if (!file) throw OpeningFailure(errno, path);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) throw Named(FileFailure(errno, path), path);
-  if (!CanServe(info)) throw CantServe(path);
+  if (!FileCanServe(info)) throw CantServe(path);
   return file;
 }
 
@@ -114,11 +142,13 @@ class TurnPlaces {
  public:
   // Nothing where there is no configuration folder, or none is named.
   static std::optional<TurnPlaces> Open() {
-    const std::string folderPath = ConfigurationFolder();
-    if (folderPath.empty()) return std::nullopt;
-    UniqueDescriptor folder = OpenConfigurationFolder(folderPath);
-    if (!folder) return std::nullopt;
-    return TurnPlaces(folderPath, std::move(folder));
+    const std::string configurationPath = ConfigurationFolder();
+    if (configurationPath.empty()) return std::nullopt;
+    const UniqueDescriptor configuration = OpenConfigurationFolder(configurationPath);
+    if (!configuration) return std::nullopt;
+    std::string folderPath = configurationPath + '/' + kTurnFolderName;
+    UniqueDescriptor folder = OpenTurnFolder(configuration, folderPath);
+    return TurnPlaces(std::move(folderPath), std::move(folder));
   }
 
   // Both locks, or neither: the folder's first, and the one taken is let
@@ -139,10 +169,10 @@ class TurnPlaces {
 };
 
 // The turn is asked for only once the host was found in the configuration
-// folder; one gone since is the lock file's folder not found.
+// folder; one gone since is the turn's folder's folder not found.
 RunError NoConfigurationFolder() {
   const std::string folder = ConfigurationFolder();
-  const std::string path = folder.empty() ? kTurnFileName : folder + '/' + kTurnFileName;
+  const std::string path = folder.empty() ? kTurnFolderName : folder + '/' + kTurnFolderName;
   return Named(FileFailure(ENOENT, path), path);
 }
 

@@ -48,7 +48,8 @@ enum class FailureCause {
   kNameListCantHold,         // a name holds a line end, which would cut its line of the list
   kRegistryValueNotAString,  // missing, or of another type
   kRegistryValueUnreadable,
-  kTurnFileCantServe,  // the turn at the host's lock file is not the user's own regular file
+  kTurnFolderCantServe,  // the turn's folder is not the user's own, closed to others
+  kTurnFileCantServe,    // the turn at the host's lock file is not the user's own regular file
 };
 
 // Which way the tool was using the file the failing operation was on.

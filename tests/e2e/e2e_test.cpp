@@ -1298,8 +1298,8 @@ TEST_P(NativeEndToEnd, ReadOnlyConfigurationFolderStopsBeforeAnyBatch) {
   EXPECT_EQ(run.status, 217);
   EXPECT_NE(run.report.find("\r\nEINOUTERROR : Access denied\r\n"), std::string::npos)
       << run.report;
-  const std::string lockFile = configuration / "formsplit-host-turn.lock";
-  EXPECT_EQ(run.console, "A(z) " + lockFile +
+  const std::string turnFolder = configuration / "formsplit";
+  EXPECT_EQ(run.console, "A(z) " + turnFolder +
                              " fájl nem írható: nincs hozzá jog, vagy írásvédett.\n"
                              "Összesítés:\n"
                              "a.xml: nem került sorra, változatlan.\n"

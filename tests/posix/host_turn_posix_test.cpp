@@ -137,14 +137,18 @@ class HostTurnTest : public ::testing::Test {
     }
   }
 
+  // The turn's own folder, made as the turn makes it.
+  void MakeTurnFolder() const { ASSERT_EQ(::mkdir(turnFolder_.c_str(), 0700), 0); }
+
   testing::ScratchFolder configuration_;
-  const std::string lockFile_ = configuration_ / "formsplit-host-turn.lock";
+  const std::string turnFolder_ = configuration_ / "formsplit";
+  const std::string lockFile_ = turnFolder_ + "/host-turn.lock";
   HostTurns& turns_ = RealHostTurns();
 };
 
-// The lock file lies in the configuration folder, beside the registry's
-// stand-in, whatever the session's runtime folder, and only the user may
-// open it.
+// The lock file lies in the tool's folder in the configuration folder,
+// beside the registry's stand-in, whatever the session's runtime folder, and
+// only the user may open either.
 TEST_F(HostTurnTest, LockFileBesideTheRegistry) {
   testing::ScratchFolder runtime;
   for (const std::optional<std::string>& folder :
@@ -157,6 +161,8 @@ TEST_F(HostTurnTest, LockFileBesideTheRegistry) {
     struct stat info {};
     ASSERT_EQ(::stat(lockFile_.c_str(), &info), 0) << label;
     EXPECT_EQ(info.st_mode & 0777, 0600u) << label;
+    ASSERT_EQ(::stat(turnFolder_.c_str(), &info), 0) << label;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << label;
     EXPECT_TRUE(std::filesystem::is_empty(runtime.Path())) << label;
   }
 }
@@ -177,13 +183,14 @@ TEST_F(HostTurnTest, RunsWithAndWithoutARuntimeFolderTakeTurns) {
 }
 
 // The failure a lock file that can't serve gives: "Access denied", naming it.
-::testing::AssertionResult CantServe(const std::function<void()>& use, const std::string& path) {
+::testing::AssertionResult CantServe(const std::function<void()>& use, const std::string& path,
+                                     FailureCause cause = FailureCause::kTurnFileCantServe) {
   try {
     use();
   } catch (const RunError& error) {
     const FailureContext& context = error.Context();
-    if (error.ClassAndMessage() == "EINOUTERROR : Access denied" &&
-        context.cause == FailureCause::kTurnFileCantServe && context.fileName == path) {
+    if (error.ClassAndMessage() == "EINOUTERROR : Access denied" && context.cause == cause &&
+        context.fileName == path) {
       return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << error.ClassAndMessage() << " on " << context.fileName;
@@ -213,6 +220,7 @@ TEST_F(HostTurnTest, LockFileThatIsNoRegularFileIsRefused) {
       {"a folder", [](const std::string& at) { std::filesystem::create_directory(at); }, false},
       {"a pipe", [](const std::string& at) { ::mkfifo(at.c_str(), 0600); }, false},
   };
+  MakeTurnFolder();
   for (const auto& c : cases) {
     c.make(lockFile_);
     const std::filesystem::file_type before = std::filesystem::symlink_status(lockFile_).type();
@@ -230,9 +238,45 @@ TEST_F(HostTurnTest, LockFileThatIsNoRegularFileIsRefused) {
   }
 }
 
+// Whoever may open a folder may lock it, and hold the turn for as long as
+// they like: the turn's folder must be the user's own and closed to every
+// other user. Anything else in its place is refused and left as it was.
+TEST_F(HostTurnTest, TurnFolderOpenToOthersOrNoFolderIsRefused) {
+  const std::string target = configuration_ / "target";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"open to others", [&] { ::mkdir(turnFolder_.c_str(), 0755); }},
+      {"open to the group", [&] { ::mkdir(turnFolder_.c_str(), 0770); }},
+      {"a link to a folder of the user's",
+       [&] {
+         ::mkdir(target.c_str(), 0700);
+         std::filesystem::create_directory_symlink(target, turnFolder_);
+       }},
+      {"a file", [&] { testing::WriteFile(turnFolder_, "kept"); }},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    const std::filesystem::file_status before = std::filesystem::symlink_status(turnFolder_);
+    EXPECT_TRUE(CantServe([&] { turns_.Check(); }, turnFolder_, FailureCause::kTurnFolderCantServe))
+        << c.name;
+    EXPECT_TRUE(
+        CantServe([&] { turns_.TryTake(); }, turnFolder_, FailureCause::kTurnFolderCantServe))
+        << c.name;
+    const std::filesystem::file_status after = std::filesystem::symlink_status(turnFolder_);
+    EXPECT_EQ(after.type(), before.type()) << c.name;
+    EXPECT_EQ(after.permissions(), before.permissions()) << c.name;
+    EXPECT_FALSE(testing::FileExists(target + "/host-turn.lock")) << c.name;
+    std::filesystem::remove_all(turnFolder_);
+    std::filesystem::remove_all(target);
+  }
+}
+
 // A lock file that another user owns may be held by them for as long as they
 // like: refused, not waited for.
 TEST_F(HostTurnTest, LockFileOfAnotherUserIsRefused) {
+  MakeTurnFolder();
   testing::WriteFile(lockFile_, "");
   constexpr uid_t kNobody = 65534;
   if (::chown(lockFile_.c_str(), kNobody, static_cast<gid_t>(-1)) != 0) {
@@ -302,14 +346,14 @@ TEST_F(HostTurnTest, CheckFailsWhereTheLockFileCantBeMade) {
     GTEST_SKIP() << "this test can't make a bind mount read-only";
   }
   ::setenv("XDG_CONFIG_HOME", readOnly.Path().c_str(), 1);
-  const std::string lockFile = readOnly / "formsplit-host-turn.lock";
+  const std::string turnFolder = readOnly / "formsplit";
   try {
     turns_.Check();
     ADD_FAILURE() << "no failure";
   } catch (const RunError& error) {
     EXPECT_EQ(error.ClassAndMessage(), "EINOUTERROR : Access denied");
     EXPECT_EQ(error.Context().cause, FailureCause::kNoPermission);
-    EXPECT_EQ(error.Context().fileName, lockFile);
+    EXPECT_EQ(error.Context().fileName, turnFolder);
   }
   unmount();
 }
@@ -360,6 +404,7 @@ TEST_F(HostTurnTest, LockFileDeletedOrReplacedWhileHeldGivesNoSecondTurn) {
 // does, shares the turn: the runs wait while it holds the file, and it
 // can't lock the file while a run holds the turn.
 TEST_F(HostTurnTest, WhatLocksTheLockFileByNameSharesTheTurn) {
+  MakeTurnFolder();
   testing::WriteFile(lockFile_, "");
   {
     const UniqueDescriptor script(::open(lockFile_.c_str(), O_RDONLY));
