@@ -222,10 +222,20 @@ void CheckRun(std::string_view batch, const SplitRun& run) {
 
 }  // namespace
 
+// A batch in UTF-16 is refused before any file is made.
+bool StartsAsUtf16(std::string_view batch) {
+  return batch.starts_with("\xFF\xFE") || batch.starts_with("\xFE\xFF");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string batch(reinterpret_cast<const char*>(data), size);
   SplitRun whole;
   whole.Run("b.xml", batch);
+  if (StartsAsUtf16(batch)) {
+    Require(whole.cause == FailureCause::kBatchInUtf16 && whole.Written().empty(),
+            "a batch in UTF-16 was split");
+    return 0;
+  }
   CheckRun(batch, whole);
   // Text outside a form is one fault, whether or not it was too long to hold.
   std::optional<FailureCause> cause = whole.cause;
