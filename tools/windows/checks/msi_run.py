@@ -216,9 +216,14 @@ class MsiRun:
         installed = self.step("installed", self.msiexec("/i", old), FOLDERS["default"])
         self.look_at_the_installation(installed)
         self.step("removed", self.msiexec("/x", old))
-        custom = self.step("custom", self.msiexec("/i", old, "INSTALLDIR=" + FOLDERS["custom"],
+        self.step("program only", self.msiexec("/i", old, "INSTALLDIR=" + FOLDERS["custom"],
+                                               "ADDLOCAL=Program"), FOLDERS["custom"])
+        # The other features added to that installation, its folder not given
+        # again.
+        custom = self.step("custom", self.msiexec("/i", old, "ADDLOCAL=ContextMenu,Shortcuts",
                                                   "DESKTOP_SHORTCUT=1"), FOLDERS["custom"])
         custom.context_menu_run = self.run_the_context_menu_command(custom)
+        self.step("menu removed", self.msiexec("/i", old, "REMOVE=ContextMenu"), FOLDERS["custom"])
         self.step("upgraded", self.msiexec("/i", new), FOLDERS["custom"])
         self.step("downgrade", self.msiexec("/i", old), FOLDERS["custom"])
         self.step("uninstalled", self.msiexec("/x", new))
