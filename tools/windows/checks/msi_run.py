@@ -23,7 +23,8 @@ ASSOCIATIONS = [r"HKEY_LOCAL_MACHINE\Software\Classes\.xml",
 OWN_KEYS = [r"HKEY_LOCAL_MACHINE\Software\formsplit", r"HKEY_CURRENT_USER\Software\formsplit"]
 EXPORTED = [INSTALLER, UNINSTALL, VERB_KEY, *OWN_KEYS, *ASSOCIATIONS]
 FOLDERS = {"default": r"C:\Program Files\formsplit", "custom": r"C:\Eszkozok\formsplit"}
-MSI_FILES = ["LICENSE", "OLVASSEL.txt", "THIRD-PARTY-NOTICES.txt", "formsplit.exe", "pelda.cmd"]
+MSI_FILES = ["LICENSE", "OLVASSEL.txt", "README.md", "THIRD-PARTY-NOTICES.txt", "formsplit.exe",
+             "pelda.cmd"]
 BATCH = b"<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n<nyomtatvany>\r\n2\r\n" \
         b"</nyomtatvany>\r\n</nyomtatvanyok>\r\n"
 

@@ -2,8 +2,8 @@
 checks in the ZIP:
 - dist/SHA256SUMS lists the ZIP, the MSI, the SBOM and the deployment sheet,
   with their digests;
-- the MSI holds the ZIP's formsplit.exe, OLVASSEL.txt, pelda.cmd, LICENSE and
-  THIRD-PARTY-NOTICES.txt;
+- the MSI holds the ZIP's formsplit.exe, OLVASSEL.txt, pelda.cmd, LICENSE,
+  THIRD-PARTY-NOTICES.txt and README.md;
 - the SBOM is valid CycloneDX 1.5 (its JSON schema, installed by
   tools/install-deps, read offline) and holds the digests of formsplit.exe,
   the ZIP and the MSI;
@@ -35,7 +35,7 @@ from formsplit_release import msi
 SCHEMAS = pathlib.Path("/usr/local/share/formsplit/cyclonedx-schema")
 SCHEMA_BASE = "http://cyclonedx.org/schema/"
 INSTALLED_FILES = ["formsplit.exe", "OLVASSEL.txt", "pelda.cmd", "LICENSE",
-                   "THIRD-PARTY-NOTICES.txt"]
+                   "THIRD-PARTY-NOTICES.txt", "README.md"]
 
 
 def released(name):
