@@ -225,7 +225,10 @@ class MsiRun:
                                                   "DESKTOP_SHORTCUT=1"), FOLDERS["custom"])
         custom.context_menu_run = self.run_the_context_menu_command(custom)
         self.step("menu removed", self.msiexec("/i", old, "REMOVE=ContextMenu"), FOLDERS["custom"])
-        self.step("upgraded", self.msiexec("/i", new), FOLDERS["custom"])
+        # An upgrade is told the features again: Wine's msiexec installs all
+        # of them otherwise, though the upgrade asks for them to be migrated.
+        self.step("upgraded", self.msiexec("/i", new, "ADDLOCAL=Program,Shortcuts"),
+                  FOLDERS["custom"])
         self.step("downgrade", self.msiexec("/i", old), FOLDERS["custom"])
         self.step("uninstalled", self.msiexec("/x", new))
 

@@ -18,10 +18,10 @@ NEW, the same package with a higher version.
   program in that folder and, expanded for a batch as Explorer expands it,
   splits the batch;
 - REMOVE=ContextMenu takes the entry away and leaves the rest;
-- NEW installs over it without a folder given: into that folder, one product
-  is left, NEW's, the files are NEW's, the desktop shortcut is gone
-  (DESKTOP_SHORTCUT=1 was not given again), and the context-menu entry stays
-  out, as the older version had it;
+- NEW installs over it with ADDLOCAL=Program,Shortcuts, without a folder
+  given: into that folder, one product is left, NEW's, the files are NEW's,
+  the desktop shortcut is gone (DESKTOP_SHORTCUT=1 was not given again), and
+  the context-menu entry stays out;
 - OLD over NEW is refused and changes nothing;
 - uninstalling NEW leaves no file, folder, shortcut or registration of it."""
 import shutil
@@ -157,7 +157,7 @@ def test_the_shortcut_leads_to(run, step, shortcut, target, message):
 
 # The context-menu entry, a feature of its own: there after the full
 # installation, not with the program alone, there once added, gone once
-# removed, and out after an upgrade of an installation that had it out.
+# removed, and out after an upgrade told to leave it out.
 ENTRY = [("installed", True), ("program only", False), ("custom", True),
          ("menu removed", False), ("upgraded", False)]
 
