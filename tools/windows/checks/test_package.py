@@ -255,8 +255,10 @@ class Pelda:
         alone.mkdir()
         shutil.copy(package.folder / "pelda.cmd", alone)
         self.scripts = {"beside": package.folder / "pelda.cmd", "alone": alone / "pelda.cmd"}
+        # Recorded as the package's README tells the administrator to: the
+        # folder without its closing separator.
         prefix.run("reg", "add", r"HKCU\Software\Pelk6", "/v", "SetupPath", "/t", "REG_SZ",
-                   "/d", windows_path(host) + "\\", "/f")
+                   "/d", windows_path(host), "/f")
 
     def run(self, script, *arguments, host_status=0):
         """pelda.cmd at SCRIPT ("beside" the program or "alone") on ARGUMENTS,
