@@ -314,7 +314,8 @@ def test_pelda_hands_every_file_to_one_run(pelda):
 # reaches the host.
 def test_pelda_leaves_a_name_that_is_not_xml_to_formsplit(pelda):
     status, shown, recorded = pelda.run("beside", "jegyzet.txt")
-    assert status == 0 and 'nem "xml"' in shown, f"pelda.cmd on jegyzet.txt ended with {status}: {shown}"
+    assert status == 0 and 'nem "xml"' in shown, \
+        f"pelda.cmd on jegyzet.txt ended with {status}: {shown}"
     assert recorded is None, f"the host ran: {recorded}"
 
 
