@@ -86,6 +86,14 @@ tools/windows/checks/test_release.py:9: AssertionError
 _________________________________ test_install _________________________________
 msiexec ended with 1603:
 the log says so
+_________________________________ test_console _________________________________
+
+>       assert status == 7, f"pelda.cmd ended with {status}: {shown}"
+E       AssertionError: pelda.cmd ended with 0: \x1b[?25l\x1b[K
+E         \x1b[K
+E         \x1b[?25lPress any key to continue...\x1b[K\x1b[1C\x1b[?25h
+
+tools/windows/checks/test_package.py:295: AssertionError
 =========================== short test summary info ============================
 FAILED tools/windows/checks/test_release.py::test_digest - AssertionError: formsplit.exe...
 FAILED tools/windows/checks/test_msi.py::test_install
@@ -95,6 +103,9 @@ ERROR tools/windows/checks/test_msi.py::test_setup - RuntimeError: wixl is missi
 
 BUILD_LOG = """\
 [ 45%] Building CXX object CMakeFiles/formsplit_report.dir/src/report/io_error.cpp.o
+  src/report/io_error.cpp
+#169	NEW    cov: 1208 ft: 3024 corp: 75/240Kb MS: 2 CMP- DE: "EINOUTERROR : Invalid input"-
+"EINOUTERROR : Invalid input" # Uses: 48
 src/app/run_driver.cpp:12:3: error: 'Split' was not declared in this scope
 [ 50%] Built target formsplit_report
 gmake[2]: *** [CMakeFiles/formsplit_app.dir/build.make:76: run_driver.cpp.o] Error 1
@@ -158,10 +169,15 @@ def test_each_failed_pytest_check_is_named_with_its_assertion(tmp_path):
         "  test_install:",
         "      msiexec ended with 1603:",
         "      the log says so",
+        # What a console showed, as the check quotes it, without its codes.
+        "  test_console:",
+        "      E       AssertionError: pelda.cmd ended with 0: ",
+        "      E         Press any key to continue...",
+        "      tools/windows/checks/test_package.py:295: AssertionError",
     ]
 
 
-def test_the_errors_of_a_build_a_sanitizer_and_a_script(tmp_path):
+def test_the_errors_of_a_build_a_sanitizer_and_a_script_without_their_progress(tmp_path):
     assert why_failed(tmp_path, BUILD_LOG) == [
         "  src/app/run_driver.cpp:12:3: error: 'Split' was not declared in this scope",
         "  gmake[2]: *** [CMakeFiles/formsplit_app.dir/build.make:76: run_driver.cpp.o] Error 1",
