@@ -1,0 +1,403 @@
+#include "splitting/markup_tokenizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "report/run_error.h"
+#include "splitting/ascii_case.h"
+
+namespace formsplit {
+namespace {
+
+// The six elements' names, upper-cased, by TagElement.
+constexpr std::array<std::string_view, kTagElements> kElementNames{"NYOMTATVANYOK", "PELK",
+                                                                   "NYOMTATVANY"};
+constexpr std::size_t kLongestName = 13;
+
+constexpr std::string_view kCommentOpener = "<!--";
+constexpr std::string_view kCdataOpener = "<![CDATA[";
+
+// What a '<' opens.
+enum class Opens {
+  kUnknown,  // the bytes in view can't tell yet
+  kNothing,  // a '<' that opens no markup: text
+  kComment,
+  kCdata,
+  kInstruction,
+  kDeclaration,
+  kOtherStart,
+  kOtherEnd,
+  kElementStart,
+  kElementEnd,
+};
+
+struct Opening {
+  Opens what = Opens::kUnknown;
+  std::size_t length = 0;  // the bytes the opening itself takes
+  TagElement element = TagElement::kRoot;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool StartsName(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || c == '_' || c == ':' ||
+         byte >= 0x80;
+}
+
+// Whether `name`, or what the next bytes make of it, may be one of the six
+// elements' names.
+bool MayBeElementName(std::string_view name) {
+  return std::any_of(kElementNames.begin(), kElementNames.end(), [&](std::string_view element) {
+    return name.size() <= element.size() &&
+           StartsWithUpperCased(name, element.substr(0, name.size()));
+  });
+}
+
+std::optional<TagElement> ElementNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kTagElements; ++i) {
+    if (name.size() == kElementNames[i].size() && StartsWithUpperCased(name, kElementNames[i])) {
+      return static_cast<TagElement>(i);
+    }
+  }
+  return std::nullopt;
+}
+
+// `text` starts with a prefix of `opener`: whether it holds it whole, or
+// could yet.
+Opening ByOpener(std::string_view text, bool complete, std::string_view opener, Opens what) {
+  if (text.size() >= opener.size()) return {what, opener.size()};
+  return complete ? Opening{Opens::kDeclaration, 2} : Opening{};
+}
+
+// A start or end tag, by its name: one of the six elements', or another's.
+Opening ByName(std::string_view text, bool complete, bool end) {
+  const std::size_t start = end ? 2 : 1;
+  std::size_t nameEnd = text.find_first_of(" \t/>", start);
+  const bool whole = nameEnd != std::string_view::npos || complete;
+  nameEnd = std::min(nameEnd, text.size());
+  const std::string_view name = text.substr(start, nameEnd - start);
+  if (!whole && name.size() <= kLongestName && MayBeElementName(name)) return {};
+  const std::optional<TagElement> element = whole ? ElementNamed(name) : std::nullopt;
+  if (element) return {end ? Opens::kElementEnd : Opens::kElementStart, nameEnd, *element};
+  return {end ? Opens::kOtherEnd : Opens::kOtherStart, nameEnd};
+}
+
+// What the '<' that `text` starts with opens; `complete` when nothing
+// follows `text` on its line.
+Opening ReadOpening(std::string_view text, bool complete) {
+  if (text.size() < 2) return complete ? Opening{Opens::kNothing, 1} : Opening{};
+  switch (text[1]) {
+    case '!':
+      if (kCommentOpener.starts_with(text.substr(0, kCommentOpener.size()))) {
+        return ByOpener(text, complete, kCommentOpener, Opens::kComment);
+      }
+      if (kCdataOpener.starts_with(text.substr(0, kCdataOpener.size()))) {
+        return ByOpener(text, complete, kCdataOpener, Opens::kCdata);
+      }
+      return {Opens::kDeclaration, 2};
+    case '?': return {Opens::kInstruction, 2};
+    case '/': return ByName(text, complete, true);
+    default:
+      return StartsName(text[1]) ? ByName(text, complete, false) : Opening{Opens::kNothing, 1};
+  }
+}
+
+}  // namespace
+
+void MarkupTokenizer::Feed(const LinePart& part) {
+  rest_ = part.text;
+  endsLine_ = part.endsLine;
+  lineEndGiven_ = false;
+}
+
+bool MarkupTokenizer::Next(Token& token) {
+  if (std::exchange(heldGiven_, false)) held_.clear();
+  while (true) {
+    if (rest_.empty()) return EndLine(token);
+    if (in_ == In::kOpening) {
+      if (TellHeldOpening(token)) return true;
+    } else if (in_ == In::kElementTag) {
+      if (GiveElementTag(token)) return true;
+    } else {
+      ScanContent(token);
+      if (!token.text.empty()) return true;
+    }
+  }
+}
+
+bool MarkupTokenizer::Finish(Token& token) {
+  if (std::exchange(heldGiven_, false)) held_.clear();
+  if (held_.empty()) return false;
+  in_ = In::kText;
+  token = Token{.text = held_, .line = heldLine_, .markup = Markup::kText};
+  heldGiven_ = true;
+  return true;
+}
+
+bool MarkupTokenizer::EndLine(Token& token) {
+  if (!endsLine_ || lineEndGiven_) return false;
+  if (in_ == In::kOpening) {
+    // Nothing more comes on this line: the opening held is told now.
+    Open(held_, true);
+    if (in_ != In::kElementTag) return GiveHeld(token);
+  }
+  lineEndGiven_ = true;
+  if (in_ == In::kElementTag) {
+    // A tag goes on over its lines whole: its line ends are its own.
+    held_ += '\n';
+    ++line_;
+    CheckTagLimit();
+    return false;
+  }
+  // A line end breaks every closing sequence that was under way.
+  closer_ = 0;
+  if (subsetComment_ < kCommentOpener.size()) subsetComment_ = 0;
+  token = Token{.kind = TokenKind::kLineEnd, .line = line_, .insideMarkup = in_ != In::kText};
+  ++line_;
+  return true;
+}
+
+bool MarkupTokenizer::TellHeldOpening(Token& token) {
+  const std::size_t heldBefore = held_.size();
+  const std::size_t take = std::min(rest_.size(), kCdataOpener.size() + kLongestName);
+  held_.append(rest_.substr(0, take));
+  const std::size_t length = Open(held_, endsLine_ && take == rest_.size());
+  if (length == 0) {
+    rest_ = {};
+    return false;
+  }
+  const std::size_t used = std::max(length, heldBefore);
+  held_.resize(used);
+  rest_.remove_prefix(used - heldBefore);
+  return in_ != In::kElementTag && GiveHeld(token);
+}
+
+std::size_t MarkupTokenizer::Open(std::string_view fromAngle, bool complete) {
+  const Opening opening = ReadOpening(fromAngle, complete);
+  closer_ = 0;
+  quote_ = 0;
+  depth_ = 0;
+  subsetComment_ = 0;
+  switch (opening.what) {
+    case Opens::kUnknown: in_ = In::kOpening; break;
+    case Opens::kNothing: in_ = In::kText; break;
+    case Opens::kComment: in_ = In::kComment; break;
+    case Opens::kCdata: in_ = In::kCdata; break;
+    case Opens::kInstruction: in_ = In::kInstruction; break;
+    case Opens::kDeclaration: in_ = In::kDeclaration; break;
+    case Opens::kOtherStart:
+    case Opens::kOtherEnd:
+      in_ = In::kOtherTag;
+      otherEnd_ = opening.what == Opens::kOtherEnd;
+      break;
+    case Opens::kElementStart:
+    case Opens::kElementEnd:
+      in_ = In::kElementTag;
+      heldEnd_ = opening.what == Opens::kElementEnd;
+      heldElement_ = opening.element;
+      heldNameEnd_ = opening.length;
+      heldLine_ = line_;
+      break;
+  }
+  return opening.length;
+}
+
+bool MarkupTokenizer::GiveHeld(Token& token) {
+  token = Token{
+      .text = held_, .line = heldLine_, .markup = MarkupOfConstruct().value_or(Markup::kText)};
+  heldGiven_ = true;
+  return true;
+}
+
+void MarkupTokenizer::ScanContent(Token& token) {
+  token = Token{.line = line_};
+  if (const std::optional<Markup> open = MarkupOfConstruct()) Strengthen(token, *open, 0);
+  const char* const data = rest_.data();
+  const std::size_t size = rest_.size();
+  std::size_t at = 0;
+  while (at < size) {
+    if (in_ != In::kText) {
+      at = ReadOn(at);
+      continue;
+    }
+    // Character data needs no look at its bytes but for the next '<', once
+    // the stretch is known to hold text.
+    const void* found = std::memchr(data + at, '<', size - at);
+    const std::size_t angle =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+    if (token.markup < Markup::kText) {
+      const char* text = std::find_if_not(data + at, data + angle, IsBlank);
+      if (text != data + angle)
+        Strengthen(token, Markup::kText, static_cast<std::size_t>(text - data));
+    }
+    if (found == nullptr) break;
+    const std::size_t length = Open(rest_.substr(angle), endsLine_);
+    if (length == 0) {
+      // The next part tells what this '<' opens.
+      held_.assign(rest_.substr(angle));
+      heldLine_ = line_;
+      token.text = rest_.substr(0, angle);
+      rest_ = {};
+      return;
+    }
+    if (in_ == In::kElementTag) {
+      token.text = rest_.substr(0, angle);
+      rest_.remove_prefix(angle);
+      return;
+    }
+    Strengthen(token, MarkupOfConstruct().value_or(Markup::kText), angle);
+    at = angle + length;
+  }
+  token.text = rest_;
+  rest_ = {};
+}
+
+void MarkupTokenizer::Strengthen(Token& token, Markup markup, std::size_t at) {
+  if (markup <= token.markup) return;
+  token.markup = markup;
+  token.markupAt = at;
+}
+
+std::size_t MarkupTokenizer::ReadOn(std::size_t at) {
+  std::size_t end = std::string_view::npos;
+  switch (in_) {
+    case In::kComment: end = FindClosing(at, '-', 2); break;
+    case In::kCdata: end = FindClosing(at, ']', 2); break;
+    case In::kInstruction: end = FindClosing(at, '?', 1); break;
+    case In::kDeclaration: end = FindDeclarationEnd(at); break;
+    default: end = FindTagEnd(at); break;
+  }
+  if (end == std::string_view::npos) return rest_.size();
+  in_ = In::kText;
+  return end;
+}
+
+std::size_t MarkupTokenizer::FindClosing(std::size_t at, char repeated, std::size_t times) {
+  const char* const data = rest_.data();
+  const std::size_t size = rest_.size();
+  // How many `repeated` bytes stand right before `end`, those that ended the
+  // bytes before rest_ counted in when the run reaches back to `at`.
+  const auto runBefore = [&](std::size_t end) {
+    std::size_t start = end;
+    while (start > at && data[start - 1] == repeated) --start;
+    return end - start + (start == at ? closer_ : 0);
+  };
+  while (true) {
+    const void* found = std::memchr(data + at, '>', size - at);
+    if (found == nullptr) {
+      closer_ = runBefore(size);
+      return std::string_view::npos;
+    }
+    const auto close = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    const std::size_t run = runBefore(close);
+    closer_ = 0;
+    if (run >= times) return close + 1;
+    at = close + 1;
+  }
+}
+
+std::size_t MarkupTokenizer::FindTagEnd(std::size_t at) {
+  const char* const data = rest_.data();
+  const std::size_t size = rest_.size();
+  for (; at < size; ++at) {
+    if (quote_ != 0) {
+      // An attribute value may hold '>' and tag names alike.
+      const void* end = std::memchr(data + at, quote_, size - at);
+      if (end == nullptr) return std::string_view::npos;
+      at = static_cast<std::size_t>(static_cast<const char*>(end) - data);
+      quote_ = 0;
+      continue;
+    }
+    const char c = data[at];
+    if (c == '>') return at + 1;
+    if (c == '"' || c == '\'') quote_ = c;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t MarkupTokenizer::FindDeclarationEnd(std::size_t at) {
+  const std::size_t inComment = kCommentOpener.size();
+  for (; at < rest_.size(); ++at) {
+    const char c = rest_[at];
+    if (subsetComment_ == inComment) {
+      // A comment of the internal subset may hold quotes, brackets and '>'.
+      if (c == '>' && closer_ >= 2) subsetComment_ = 0;
+      closer_ = c == '-' ? closer_ + 1 : 0;
+      continue;
+    }
+    if (quote_ != 0) {
+      if (c == quote_) quote_ = 0;
+      continue;
+    }
+    if (c == kCommentOpener[subsetComment_]) {
+      if (++subsetComment_ == inComment) closer_ = 0;
+      continue;
+    }
+    subsetComment_ = c == '<' ? 1 : 0;
+    if (c == '"' || c == '\'') {
+      quote_ = c;
+    } else if (c == '[') {
+      ++depth_;
+    } else if (c == ']') {
+      --depth_;
+    } else if (c == '>' && depth_ <= 0) {
+      return at + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool MarkupTokenizer::GiveElementTag(Token& token) {
+  const std::size_t end = FindTagEnd(0);
+  if (end == std::string_view::npos) {
+    held_.append(rest_);
+    rest_ = {};
+    CheckTagLimit();
+    return false;
+  }
+  in_ = In::kText;
+  std::string_view whole = rest_.substr(0, end);
+  rest_.remove_prefix(end);
+  if (!held_.empty()) {
+    held_.append(whole);
+    whole = held_;
+    heldGiven_ = true;
+    CheckTagLimit();
+  }
+  const std::size_t nameStart = heldEnd_ ? 2 : 1;
+  TagKind kind = TagKind::kEnd;
+  if (!heldEnd_) kind = whole.ends_with("/>") ? TagKind::kEmpty : TagKind::kStart;
+  token = Token{.kind = TokenKind::kElementTag,
+                .text = whole,
+                .line = heldLine_,
+                .tagKind = kind,
+                .element = heldElement_,
+                .name = whole.substr(nameStart, heldNameEnd_ - nameStart)};
+  return true;
+}
+
+void MarkupTokenizer::CheckTagLimit() const {
+  if (held_.size() <= kTagLimit) return;
+  RunError error("EOUTOFMEMORY", "Out of memory");
+  error.Context().cause = FailureCause::kTagTooLong;
+  error.Context().batchLine = heldLine_;
+  error.Context().KeepText(held_);
+  throw error;
+}
+
+std::optional<Markup> MarkupTokenizer::MarkupOfConstruct() const {
+  switch (in_) {
+    case In::kComment:
+    case In::kInstruction: return Markup::kAside;
+    case In::kOtherTag: return otherEnd_ ? Markup::kStrayEnd : Markup::kText;
+    case In::kCdata:
+    case In::kDeclaration: return Markup::kText;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace formsplit
