@@ -147,7 +147,10 @@ void LineRouter::Raise(const Stop& stop, std::string_view text, std::uint64_t li
   RunError error = io_error::Failure(stop.errorNumber, stop.cause);
   if (form_) error.Context().formLine = formLine_;
   if (stop.namesLine) error.Context().batchLine = line;
-  error.Context().KeepText(text);
+  // The quote is one line of the console: a tag's line ends show as blanks.
+  std::string quoted(text.substr(0, FailureContext::kTextKept + 1));
+  std::replace(quoted.begin(), quoted.end(), '\n', ' ');
+  error.Context().KeepText(quoted);
   throw error;
 }
 
