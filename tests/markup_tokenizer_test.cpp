@@ -118,11 +118,13 @@ const MarkupCase kMarkupCases[] = {
      "[text@0 \"<![CDATA[</nyomtatvany>]]]>]]>\"]{start form \"nyomtatvany\" 1 "
      "\"<nyomtatvany>\"}|"},
     {"doctype_with_its_internal_subset",
-     "<!DOCTYPE nyomtatvanyok [\n<!ELEMENT nyomtatvany ANY>\n<!-- ] > ' -->\n<!ATTLIST pelk a "
+     "<!DOCTYPE nyomtatvanyok [\n<!ELEMENT nyomtatvany ANY>\n<!-- ] > ' -->\n<?pi ' "
+     "]>?>\n<!ATTLIST pelk a "
      "CDATA \"]>\">\n]><nyomtatvanyok>",
      "[text@0 \"<!DOCTYPE nyomtatvanyok [\"]|~[text@0 \"<!ELEMENT nyomtatvany ANY>\"]|~[text@0 "
-     "\"<!-- ] > ' -->\"]|~[text@0 \"<!ATTLIST pelk a CDATA \"]>\">\"]|~[text@0 \"]>\"]{start "
-     "root \"nyomtatvanyok\" 5 \"<nyomtatvanyok>\"}|"},
+     "\"<!-- ] > ' -->\"]|~[text@0 \"<?pi ' ]>?>\"]|~[text@0 \"<!ATTLIST pelk a CDATA "
+     "\"]>\">\"]|~[text@0 \"]>\"]{start "
+     "root \"nyomtatvanyok\" 6 \"<nyomtatvanyok>\"}|"},
     {"other_elements_tags_and_text", "  \t\n <b a='>'>x</b >\n</b>",
      "[aside \"  \t\"]|[end@11 \" <b a='>'>x</b >\"]|[end@0 \"</b>\"]|"},
     {"names_that_begin_like_the_elements_are_other_elements",

@@ -43,8 +43,15 @@ void LineRouter::RouteContent(const Token& token) {
   switch (rule.step) {
     case Step::kIntoForm: WriteIntoForm(token.text); return;
     case Step::kHeaderLine:
-    case Step::kForAForm: Hold(token, rule); return;
-    case Step::kStop: StopAt(*rule.stop, token.text.substr(token.markupAt), token.line);
+    case Step::kForAForm: Hold(token.text, token.markup, token.line, rule.step); return;
+    case Step::kStop: {
+      // What comes before the markup that stops goes first, where it goes.
+      const Rule& before = RuleOf(part_, token.markupBefore);
+      if (token.markupAt > 0 && before.step != Step::kStop) {
+        Hold(token.text.substr(0, token.markupAt), token.markupBefore, token.line, before.step);
+      }
+      StopAt(*rule.stop, token.text.substr(token.markupAt), token.line);
+    }
     default: return;
   }
 }
@@ -99,24 +106,30 @@ void LineRouter::EndLine(bool insideMarkup) {
   }
 }
 
-void LineRouter::Hold(const Token& token, const Rule& rule) {
-  if (held_.empty()) heldLine_ = token.line;
-  held_.append(token.text);
-  heldMarkup_ = std::max(heldMarkup_, token.markup);
-  if (rule.step == Step::kHeaderLine) {
+void LineRouter::Hold(std::string_view text, Markup markup, std::uint64_t line, Step step) {
+  if (heldLetGo_) {
+    // The rest of a piece that was let go goes too.
+    LetGo(text, markup);
+    return;
+  }
+  if (held_.empty()) heldLine_ = line;
+  held_.append(text);
+  heldMarkup_ = std::max(heldMarkup_, markup);
+  if (step == Step::kHeaderLine) {
     CheckHeaderSize(held_.size());
   } else if (held_.size() > pieceHold_) {
-    LetGoPastTheHold();
+    heldLetGo_ = true;
+    LetGo(held_, heldMarkup_);
+    held_.clear();
+    heldMarkup_ = Markup::kAside;
   }
 }
 
-void LineRouter::LetGoPastTheHold() {
-  if (RuleOf(part_, heldMarkup_).stop) Raise(structure::kPastTheHold, held_, heldLine_);
+void LineRouter::LetGo(std::string_view text, Markup markup) {
+  if (RuleOf(part_, markup).stop) Raise(structure::kPastTheHold, text, heldLine_);
   // Blanks let go leave nothing out of a form that the line's form start
   // would take; a comment or an instruction would leave it cut.
-  heldTorn_ = heldTorn_ || !IsBlank(held_);
-  held_.clear();
-  heldMarkup_ = Markup::kAside;
+  heldTorn_ = heldTorn_ || !IsBlank(text);
 }
 
 void LineRouter::EndPiece() {
@@ -135,6 +148,7 @@ void LineRouter::EndPiece() {
 void LineRouter::ClearHeld() {
   held_.clear();
   heldMarkup_ = Markup::kAside;
+  heldLetGo_ = false;
   heldTorn_ = false;
 }
 
@@ -185,7 +199,8 @@ void LineRouter::EndFormLine() {
 
 void LineRouter::OpenForm(std::string_view tag, std::uint64_t line) {
   // What a line holds before a form start goes with it, as its opening
-  // piece, unless part of it had to be let go.
+  // piece; of a piece let go, nothing does, and one that held more than
+  // blanks can't.
   if (heldTorn_) Raise(structure::kPastTheHold, held_, heldLine_);
   const std::string name = names_.Form(++formCounter_);
   form_.emplace(folder_.CreateForWriting(name));

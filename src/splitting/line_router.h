@@ -73,8 +73,8 @@ class LineRouter {
   void RouteContent(const Token& token);
   void RouteTag(const Token& token);
   void EndLine(bool insideMarkup);
-  void Hold(const Token& token, const Rule& rule);
-  void LetGoPastTheHold();
+  void Hold(std::string_view text, Markup markup, std::uint64_t line, Step step);
+  void LetGo(std::string_view text, Markup markup);
   // What the line holds so far is a piece of its own: it goes where its
   // cell says.
   void EndPiece();
@@ -112,7 +112,8 @@ class LineRouter {
   std::string held_;
   Markup heldMarkup_ = Markup::kAside;  // the strongest markup in it
   std::uint64_t heldLine_ = 1;          // where it began
-  bool heldTorn_ = false;               // markup of it was let go past the hold
+  bool heldLetGo_ = false;              // it grew past the hold, and is let go as it comes
+  bool heldTorn_ = false;               // more than blanks of it was let go
 
   // Each element's start tag's name, as the batch spells it, which its end
   // tag must match.

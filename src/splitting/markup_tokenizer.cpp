@@ -155,7 +155,7 @@ bool MarkupTokenizer::EndLine(Token& token) {
   }
   // A line end breaks every closing sequence that was under way.
   closer_ = 0;
-  if (subsetComment_ < kCommentOpener.size()) subsetComment_ = 0;
+  subsetOpened_ = 0;
   token = Token{.kind = TokenKind::kLineEnd, .line = line_, .insideMarkup = in_ != In::kText};
   ++line_;
   return true;
@@ -181,7 +181,8 @@ std::size_t MarkupTokenizer::Open(std::string_view fromAngle, bool complete) {
   closer_ = 0;
   quote_ = 0;
   depth_ = 0;
-  subsetComment_ = 0;
+  subset_ = Subset::kDeclarations;
+  subsetOpened_ = 0;
   switch (opening.what) {
     case Opens::kUnknown: in_ = In::kOpening; break;
     case Opens::kNothing: in_ = In::kText; break;
@@ -258,6 +259,7 @@ void MarkupTokenizer::ScanContent(Token& token) {
 
 void MarkupTokenizer::Strengthen(Token& token, Markup markup, std::size_t at) {
   if (markup <= token.markup) return;
+  token.markupBefore = token.markup;
   token.markup = markup;
   token.markupAt = at;
 }
@@ -320,24 +322,21 @@ std::size_t MarkupTokenizer::FindTagEnd(std::size_t at) {
 }
 
 std::size_t MarkupTokenizer::FindDeclarationEnd(std::size_t at) {
-  const std::size_t inComment = kCommentOpener.size();
   for (; at < rest_.size(); ++at) {
     const char c = rest_[at];
-    if (subsetComment_ == inComment) {
-      // A comment of the internal subset may hold quotes, brackets and '>'.
-      if (c == '>' && closer_ >= 2) subsetComment_ = 0;
-      closer_ = c == '-' ? closer_ + 1 : 0;
+    if (subset_ != Subset::kDeclarations) {
+      // A comment or an instruction of the internal subset may hold quotes,
+      // brackets and '>'.
+      const bool comment = subset_ == Subset::kComment;
+      if (c == '>' && closer_ >= (comment ? 2 : 1)) subset_ = Subset::kDeclarations;
+      closer_ = c == (comment ? '-' : '?') ? closer_ + 1 : 0;
       continue;
     }
     if (quote_ != 0) {
       if (c == quote_) quote_ = 0;
       continue;
     }
-    if (c == kCommentOpener[subsetComment_]) {
-      if (++subsetComment_ == inComment) closer_ = 0;
-      continue;
-    }
-    subsetComment_ = c == '<' ? 1 : 0;
+    if (OpensSubsetMarkup(c)) continue;
     if (c == '"' || c == '\'') {
       quote_ = c;
     } else if (c == '[') {
@@ -349,6 +348,25 @@ std::size_t MarkupTokenizer::FindDeclarationEnd(std::size_t at) {
     }
   }
   return std::string_view::npos;
+}
+
+bool MarkupTokenizer::OpensSubsetMarkup(char c) {
+  const Subset opens = subsetOpened_ == 1 && c == '?' ? Subset::kInstruction
+                       : subsetOpened_ + 1 == kCommentOpener.size() && c == '-'
+                           ? Subset::kComment
+                           : Subset::kDeclarations;
+  if (opens != Subset::kDeclarations) {
+    subset_ = opens;
+    subsetOpened_ = 0;
+    closer_ = 0;
+    return true;
+  }
+  if (c == kCommentOpener[subsetOpened_]) {
+    ++subsetOpened_;
+    return true;
+  }
+  subsetOpened_ = c == '<' ? 1 : 0;
+  return false;
 }
 
 bool MarkupTokenizer::GiveElementTag(Token& token) {

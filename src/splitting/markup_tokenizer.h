@@ -51,9 +51,11 @@ struct Token {
   std::string_view text = {};
   std::uint64_t line = 1;  // the batch's line it begins on, from 1
 
-  // Content: the strongest markup it holds, and where that begins in `text`.
+  // Content: the strongest markup it holds, where that begins in `text`, and
+  // the strongest markup before it.
   Markup markup = Markup::kAside;
   std::size_t markupAt = 0;
+  Markup markupBefore = Markup::kAside;
 
   // An element's tag: which, and its name as the batch spells it.
   TagKind tagKind = TagKind::kStart;
@@ -115,6 +117,9 @@ class MarkupTokenizer {
   std::size_t FindClosing(std::size_t at, char repeated, std::size_t times);
   std::size_t FindTagEnd(std::size_t at);
   std::size_t FindDeclarationEnd(std::size_t at);
+  // Whether `c` opens, or goes on opening, a comment or an instruction in
+  // the internal subset.
+  bool OpensSubsetMarkup(char c);
   bool GiveElementTag(Token& token);
   static void Strengthen(Token& token, Markup markup, std::size_t at);
   void CheckTagLimit() const;
@@ -136,10 +141,15 @@ class MarkupTokenizer {
   bool otherEnd_ = false;        // the other element's tag read is an end tag
 
   // What the bytes before rest_ leave open in the markup read.
-  char quote_ = 0;                 // the quote of an attribute value or literal
-  std::size_t closer_ = 0;         // how many bytes of its closing sequence they end with
-  int depth_ = 0;                  // brackets open in a document type declaration
-  std::size_t subsetComment_ = 0;  // bytes of "<!--" matched, or 4 inside such a comment
+  char quote_ = 0;          // the quote of an attribute value or literal
+  std::size_t closer_ = 0;  // how many bytes of its closing sequence they end with
+  int depth_ = 0;           // brackets open in a document type declaration
+  // Where a document type declaration's internal subset is: among its
+  // declarations, or in a comment or an instruction, and how much of "<!--"
+  // or "<?" the last bytes matched.
+  enum class Subset { kDeclarations, kComment, kInstruction };
+  Subset subset_ = Subset::kDeclarations;
+  std::size_t subsetOpened_ = 0;
 };
 
 }  // namespace formsplit
