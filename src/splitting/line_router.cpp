@@ -193,8 +193,7 @@ void LineRouter::WriteLinesIntoForm(std::string_view lines) {
 }
 
 void LineRouter::EndFormLine() {
-  if (!std::exchange(formLineBegun_, false)) return;
-  form_->WriteLine({});
+  if (std::exchange(formLineBegun_, false)) form_->EndLine();
 }
 
 void LineRouter::OpenForm(std::string_view tag, std::uint64_t line) {

@@ -19,6 +19,10 @@ LineWriter::~LineWriter() {
 
 void LineWriter::WriteLine(std::string_view line) {
   Append(line.data(), line.size());
+  EndLine();
+}
+
+void LineWriter::EndLine() {
   Append(kLineEnd.data(), kLineEnd.size());
   if (linesOut_ == LinesOut::kAtOnce) WriteOutBuffer();
 }
