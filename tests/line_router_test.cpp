@@ -84,11 +84,11 @@ const RouteCase kRouteCases[] = {
     // the forms are left out like blanks.
     {"tag_names_in_markup_are_no_tags",
      {"<!-- root is <nyomtatvanyok> -->", "<nyomtatvanyok>", "<pelk>", "<!-- <nyomtatvanyok> -->",
-      "</pelk>", "<?pi <pelk>?>", "<nyomtatvany>", "<![CDATA[</nyomtatvany>]]><a b='<pelk>'/>",
+      "</pelk>", "<?pi <pelk>?>", "<nyomtatvany>", "<![CDATA[</nyomtatvany>]]><a b='>&lt;pelk>'/>",
       "<!--", "</nyomtatvany>", "-->", "</nyomtatvany>", " <!-- c --> <?pi?>", kRootEnd,
       "<!-- exported with <pelk> data -->"},
      {{"<!-- root is <nyomtatvanyok> -->", "<nyomtatvanyok>", "<nyomtatvany>",
-       "<![CDATA[</nyomtatvany>]]><a b='<pelk>'/>", "<!--", "</nyomtatvany>", "-->",
+       "<![CDATA[</nyomtatvany>]]><a b='>&lt;pelk>'/>", "<!--", "</nyomtatvany>", "-->",
        "</nyomtatvany>", kRootEnd}}},
     {"markup_before_a_form_start_on_its_line_travels_with_it",
      {"<nyomtatvanyok>", "<nyomtatvany/>", "<!-- a", "b --> <nyomtatvany>", "</nyomtatvany>",

@@ -21,7 +21,13 @@ class Rendering {
   void Add(const Token& token) {
     if (token.kind != TokenKind::kContent) EndContent();
     switch (token.kind) {
-      case TokenKind::kContent: AddContent(token); return;
+      case TokenKind::kContent:
+        AddContent(token);
+        if (token.endsLine) {
+          EndContent();
+          text_ += "|";
+        }
+        return;
       case TokenKind::kElementTag: AddTag(token); return;
       case TokenKind::kLineEnd: text_ += token.insideMarkup ? "|~" : "|"; return;
     }
@@ -130,6 +136,7 @@ const MarkupCase kMarkupCases[] = {
     {"names_that_begin_like_the_elements_are_other_elements",
      "<nyomtatvanyok_szama/><pelkx></nyomtatvanyokx><nyomtatvany:a/>",
      "[end@29 \"<nyomtatvanyok_szama/><pelkx></nyomtatvanyokx><nyomtatvany:a/>\"]|"},
+    {"a_declaration_that_begins_like_cdata", "<![CD [>]]>x\n", "[text@0 \"<![CD [>]]>x\"]|"},
     {"a_less_than_that_opens_nothing_is_text", "a < b <\n<",
      "[text@0 \"a < b <\"]|[text@0 \"<\"]|"},
     {"a_tag_the_batch_ends_in_is_content", "x\n</nyomtatvanyok\n  ",

@@ -32,7 +32,10 @@ LineRouter::LineRouter(Folder& folder, LineWriter& list, FileNames names, std::s
 
 void LineRouter::Route(const Token& token) {
   switch (token.kind) {
-    case TokenKind::kContent: RouteContent(token); return;
+    case TokenKind::kContent:
+      RouteContent(token);
+      if (token.endsLine) EndLine(false);
+      return;
     case TokenKind::kElementTag: RouteTag(token); return;
     case TokenKind::kLineEnd: EndLine(token.insideMarkup); return;
   }

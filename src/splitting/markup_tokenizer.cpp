@@ -40,12 +40,32 @@ struct Opening {
   TagElement element = TagElement::kRoot;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool StartsName(char c) {
+constexpr bool StartsName(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || c == '_' || c == ':' ||
          byte >= 0x80;
+}
+
+// The bytes that may start another element's name, by byte: the six
+// elements' names start with N or P.
+constexpr std::array<bool, 256> kOtherNameStarts = [] {
+  std::array<bool, 256> starts{};
+  for (std::size_t byte = 0; byte < starts.size(); ++byte) {
+    const char c = static_cast<char>(byte);
+    starts[byte] = StartsName(c) && UpperAscii(c) != 'N' && UpperAscii(c) != 'P';
+  }
+  return starts;
+}();
+
+// Where the name that starts at `start` of `text` ends: at a blank, '/',
+// '>', or a byte no name holds.
+std::size_t NameEnd(std::string_view text, std::size_t start) {
+  constexpr std::string_view kEndsName = " \t/>='\"<";
+  std::size_t end = start;
+  while (end < text.size() && kEndsName.find(text[end]) == std::string_view::npos) ++end;
+  return end;
 }
 
 // Whether `name`, or what the next bytes make of it, may be one of the six
@@ -58,12 +78,12 @@ bool MayBeElementName(std::string_view name) {
 }
 
 std::optional<TagElement> ElementNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kTagElements; ++i) {
-    if (name.size() == kElementNames[i].size() && StartsWithUpperCased(name, kElementNames[i])) {
-      return static_cast<TagElement>(i);
-    }
-  }
-  return std::nullopt;
+  const auto named =
+      std::find_if(kElementNames.begin(), kElementNames.end(), [&](std::string_view element) {
+        return name.size() == element.size() && StartsWithUpperCased(name, element);
+      });
+  if (named == kElementNames.end()) return std::nullopt;
+  return static_cast<TagElement>(named - kElementNames.begin());
 }
 
 // `text` starts with a prefix of `opener`: whether it holds it whole, or
@@ -74,16 +94,17 @@ Opening ByOpener(std::string_view text, bool complete, std::string_view opener, 
 }
 
 // A start or end tag, by its name: one of the six elements', or another's.
+// Of another element's tag only its '<' or "</" is taken: what follows is
+// read as the content it is part of, since no attribute value holds '<'.
 Opening ByName(std::string_view text, bool complete, bool end) {
   const std::size_t start = end ? 2 : 1;
-  std::size_t nameEnd = text.find_first_of(" \t/>", start);
-  const bool whole = nameEnd != std::string_view::npos || complete;
-  nameEnd = std::min(nameEnd, text.size());
+  const std::size_t nameEnd = NameEnd(text, start);
+  const bool whole = nameEnd < text.size() || complete;
   const std::string_view name = text.substr(start, nameEnd - start);
   if (!whole && name.size() <= kLongestName && MayBeElementName(name)) return {};
   const std::optional<TagElement> element = whole ? ElementNamed(name) : std::nullopt;
   if (element) return {end ? Opens::kElementEnd : Opens::kElementStart, nameEnd, *element};
-  return {end ? Opens::kOtherEnd : Opens::kOtherStart, nameEnd};
+  return {end ? Opens::kOtherEnd : Opens::kOtherStart, start};
 }
 
 // What the '<' that `text` starts with opens; `complete` when nothing
@@ -103,6 +124,16 @@ Opening ReadOpening(std::string_view text, bool complete) {
     case '/': return ByName(text, complete, true);
     default:
       return StartsName(text[1]) ? ByName(text, complete, false) : Opening{Opens::kNothing, 1};
+  }
+}
+
+// What the markup a '<' opens counts as.
+Markup MarkupOf(Opens what) {
+  switch (what) {
+    case Opens::kComment:
+    case Opens::kInstruction: return Markup::kAside;
+    case Opens::kOtherEnd: return Markup::kStrayEnd;
+    default: return Markup::kText;
   }
 }
 
@@ -173,11 +204,15 @@ bool MarkupTokenizer::TellHeldOpening(Token& token) {
   const std::size_t used = std::max(length, heldBefore);
   held_.resize(used);
   rest_.remove_prefix(used - heldBefore);
+  // What was held past a declaration's "<!", the '[' of "<![CDAT", is part
+  // of the declaration; it can't end it.
+  if (in_ == In::kDeclaration) FindDeclarationEnd(held_, length);
   return in_ != In::kElementTag && GiveHeld(token);
 }
 
 std::size_t MarkupTokenizer::Open(std::string_view fromAngle, bool complete) {
   const Opening opening = ReadOpening(fromAngle, complete);
+  opened_ = MarkupOf(opening.what);
   closer_ = 0;
   quote_ = 0;
   depth_ = 0;
@@ -185,16 +220,13 @@ std::size_t MarkupTokenizer::Open(std::string_view fromAngle, bool complete) {
   subsetOpened_ = 0;
   switch (opening.what) {
     case Opens::kUnknown: in_ = In::kOpening; break;
-    case Opens::kNothing: in_ = In::kText; break;
+    case Opens::kNothing:
+    case Opens::kOtherStart:
+    case Opens::kOtherEnd: in_ = In::kText; break;
     case Opens::kComment: in_ = In::kComment; break;
     case Opens::kCdata: in_ = In::kCdata; break;
     case Opens::kInstruction: in_ = In::kInstruction; break;
     case Opens::kDeclaration: in_ = In::kDeclaration; break;
-    case Opens::kOtherStart:
-    case Opens::kOtherEnd:
-      in_ = In::kOtherTag;
-      otherEnd_ = opening.what == Opens::kOtherEnd;
-      break;
     case Opens::kElementStart:
     case Opens::kElementEnd:
       in_ = In::kElementTag;
@@ -208,14 +240,19 @@ std::size_t MarkupTokenizer::Open(std::string_view fromAngle, bool complete) {
 }
 
 bool MarkupTokenizer::GiveHeld(Token& token) {
-  token = Token{
-      .text = held_, .line = heldLine_, .markup = MarkupOfConstruct().value_or(Markup::kText)};
+  token = Token{.text = held_, .line = heldLine_, .markup = opened_};
   heldGiven_ = true;
   return true;
 }
 
 void MarkupTokenizer::ScanContent(Token& token) {
-  token = Token{.line = line_};
+  // Most lines are one stretch of content: only what that needs is set.
+  token.kind = TokenKind::kContent;
+  token.line = line_;
+  token.markup = Markup::kAside;
+  token.markupAt = 0;
+  token.markupBefore = Markup::kAside;
+  token.endsLine = false;
   if (const std::optional<Markup> open = MarkupOfConstruct()) Strengthen(token, *open, 0);
   const char* const data = rest_.data();
   const std::size_t size = rest_.size();
@@ -236,6 +273,13 @@ void MarkupTokenizer::ScanContent(Token& token) {
         Strengthen(token, Markup::kText, static_cast<std::size_t>(text - data));
     }
     if (found == nullptr) break;
+    // Most markup is another element's tag, told by its name's first byte.
+    const std::size_t name = angle + 1 + (angle + 1 < size && data[angle + 1] == '/' ? 1 : 0);
+    if (name < size && kOtherNameStarts[static_cast<unsigned char>(data[name])]) {
+      Strengthen(token, name > angle + 1 ? Markup::kStrayEnd : Markup::kText, angle);
+      at = name;
+      continue;
+    }
     const std::size_t length = Open(rest_.substr(angle), endsLine_);
     if (length == 0) {
       // The next part tells what this '<' opens.
@@ -250,11 +294,17 @@ void MarkupTokenizer::ScanContent(Token& token) {
       rest_.remove_prefix(angle);
       return;
     }
-    Strengthen(token, MarkupOfConstruct().value_or(Markup::kText), angle);
+    Strengthen(token, opened_, angle);
     at = angle + length;
   }
   token.text = rest_;
   rest_ = {};
+  if (endsLine_ && in_ == In::kText) {
+    // Its line ends with it, and nothing is open across the line end.
+    token.endsLine = true;
+    lineEndGiven_ = true;
+    ++line_;
+  }
 }
 
 void MarkupTokenizer::Strengthen(Token& token, Markup markup, std::size_t at) {
@@ -270,8 +320,7 @@ std::size_t MarkupTokenizer::ReadOn(std::size_t at) {
     case In::kComment: end = FindClosing(at, '-', 2); break;
     case In::kCdata: end = FindClosing(at, ']', 2); break;
     case In::kInstruction: end = FindClosing(at, '?', 1); break;
-    case In::kDeclaration: end = FindDeclarationEnd(at); break;
-    default: end = FindTagEnd(at); break;
+    default: end = FindDeclarationEnd(rest_, at); break;
   }
   if (end == std::string_view::npos) return rest_.size();
   in_ = In::kText;
@@ -321,9 +370,9 @@ std::size_t MarkupTokenizer::FindTagEnd(std::size_t at) {
   return std::string_view::npos;
 }
 
-std::size_t MarkupTokenizer::FindDeclarationEnd(std::size_t at) {
-  for (; at < rest_.size(); ++at) {
-    const char c = rest_[at];
+std::size_t MarkupTokenizer::FindDeclarationEnd(std::string_view text, std::size_t at) {
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
     if (subset_ != Subset::kDeclarations) {
       // A comment or an instruction of the internal subset may hold quotes,
       // brackets and '>'.
@@ -411,7 +460,6 @@ std::optional<Markup> MarkupTokenizer::MarkupOfConstruct() const {
   switch (in_) {
     case In::kComment:
     case In::kInstruction: return Markup::kAside;
-    case In::kOtherTag: return otherEnd_ ? Markup::kStrayEnd : Markup::kText;
     case In::kCdata:
     case In::kDeclaration: return Markup::kText;
     default: return std::nullopt;

@@ -56,6 +56,7 @@ struct Token {
   Markup markup = Markup::kAside;
   std::size_t markupAt = 0;
   Markup markupBefore = Markup::kAside;
+  bool endsLine = false;  // and the line ends after it, with no markup open
 
   // An element's tag: which, and its name as the batch spells it.
   TagKind tagKind = TagKind::kStart;
@@ -99,7 +100,6 @@ class MarkupTokenizer {
     kCdata,        // up to "]]>"
     kInstruction,  // a processing instruction, up to "?>"
     kDeclaration,  // a document type declaration, with its internal subset
-    kOtherTag,     // another element's tag
     kElementTag,   // a tag of the six elements, held
   };
 
@@ -115,8 +115,9 @@ class MarkupTokenizer {
   // the end of rest_ when it goes on.
   std::size_t ReadOn(std::size_t at);
   std::size_t FindClosing(std::size_t at, char repeated, std::size_t times);
+  // The end of the tag at rest_'s start, its quoted values passed over.
   std::size_t FindTagEnd(std::size_t at);
-  std::size_t FindDeclarationEnd(std::size_t at);
+  std::size_t FindDeclarationEnd(std::string_view text, std::size_t at);
   // Whether `c` opens, or goes on opening, a comment or an instruction in
   // the internal subset.
   bool OpensSubsetMarkup(char c);
@@ -137,8 +138,8 @@ class MarkupTokenizer {
   bool heldGiven_ = false;      // the held tag was given and is to be let go
   bool heldEnd_ = false;        // the held tag is an end tag
   TagElement heldElement_ = TagElement::kRoot;
-  std::size_t heldNameEnd_ = 0;  // where its name ends in it
-  bool otherEnd_ = false;        // the other element's tag read is an end tag
+  std::size_t heldNameEnd_ = 0;    // where its name ends in it
+  Markup opened_ = Markup::kText;  // what the markup last opened counts as
 
   // What the bytes before rest_ leave open in the markup read.
   char quote_ = 0;          // the quote of an attribute value or literal
