@@ -33,6 +33,12 @@ LineRouter::LineRouter(Folder& folder, LineWriter& list, FileNames names, std::s
 void LineRouter::Route(const Token& token) {
   switch (token.kind) {
     case TokenKind::kContent:
+      if (token.endsLine && RuleOf(part_, token.markup).step == Step::kIntoForm) {
+        // Most of a batch is lines of a form, each one token: one write.
+        form_->WriteLine(token.text);
+        formLineBegun_ = false;
+        return;
+      }
       RouteContent(token);
       if (token.endsLine) EndLine(false);
       return;
@@ -232,8 +238,15 @@ void LineRouter::CloseFormFile() {
 }
 
 void LineRouter::Finish() {
-  // Markup the batch's end cut short is content where it stands.
-  if (tokens_.Finish(token_)) Route(token_);
+  // Markup the batch's end cut short is content where it stands, its lines
+  // parted by '\n' as a held tag's are.
+  if (tokens_.Finish(token_)) {
+    if (RuleOf(part_, token_.markup).step == Step::kIntoForm) {
+      WriteLinesIntoForm(token_.text);
+    } else {
+      RouteContent(token_);
+    }
+  }
   EndPiece();
   const std::optional<Stop>& stop = RulesOf(part_).atBatchEnd;
   if (!stop) return;

@@ -59,12 +59,18 @@ constexpr std::array<bool, 256> kOtherNameStarts = [] {
   return starts;
 }();
 
-// Where the name that starts at `start` of `text` ends: at a blank, '/',
-// '>', or a byte no name holds.
+// The bytes that end a name, by byte: a blank, '/', '>', and those no name
+// holds.
+constexpr std::array<bool, 256> kEndsName = [] {
+  std::array<bool, 256> ends{};
+  for (const char c : std::string_view(" \t/>='\"<")) ends[static_cast<unsigned char>(c)] = true;
+  return ends;
+}();
+
+// Where the name that starts at `start` of `text` ends.
 std::size_t NameEnd(std::string_view text, std::size_t start) {
-  constexpr std::string_view kEndsName = " \t/>='\"<";
   std::size_t end = start;
-  while (end < text.size() && kEndsName.find(text[end]) == std::string_view::npos) ++end;
+  while (end < text.size() && !kEndsName[static_cast<unsigned char>(text[end])]) ++end;
   return end;
 }
 
@@ -145,7 +151,7 @@ void MarkupTokenizer::Feed(const LinePart& part) {
   lineEndGiven_ = false;
 }
 
-bool MarkupTokenizer::Next(Token& token) {
+bool MarkupTokenizer::NextOfWhatIsLeft(Token& token) {
   if (std::exchange(heldGiven_, false)) held_.clear();
   while (true) {
     if (rest_.empty()) return EndLine(token);
@@ -253,7 +259,7 @@ void MarkupTokenizer::ScanContent(Token& token) {
   token.markupAt = 0;
   token.markupBefore = Markup::kAside;
   token.endsLine = false;
-  if (const std::optional<Markup> open = MarkupOfConstruct()) Strengthen(token, *open, 0);
+  if (in_ != In::kText) Strengthen(token, *MarkupOfConstruct(), 0);
   const char* const data = rest_.data();
   const std::size_t size = rest_.size();
   std::size_t at = 0;
@@ -264,20 +270,19 @@ void MarkupTokenizer::ScanContent(Token& token) {
     }
     // Character data needs no look at its bytes but for the next '<', once
     // the stretch is known to hold text.
-    const void* found = std::memchr(data + at, '<', size - at);
-    const std::size_t angle =
-        found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
-    if (token.markup < Markup::kText) {
-      const char* text = std::find_if_not(data + at, data + angle, IsBlank);
-      if (text != data + angle)
-        Strengthen(token, Markup::kText, static_cast<std::size_t>(text - data));
+    std::size_t angle = at;
+    if (data[at] != '<') {
+      const void* found = std::memchr(data + at, '<', size - at);
+      angle = found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+      if (token.markup == Markup::kAside) StrengthenIfText(token, at, angle);
+      if (found == nullptr) break;
     }
-    if (found == nullptr) break;
     // Most markup is another element's tag, told by its name's first byte.
-    const std::size_t name = angle + 1 + (angle + 1 < size && data[angle + 1] == '/' ? 1 : 0);
+    const bool end = angle + 1 < size && data[angle + 1] == '/';
+    const std::size_t name = angle + (end ? 2 : 1);
     if (name < size && kOtherNameStarts[static_cast<unsigned char>(data[name])]) {
-      Strengthen(token, name > angle + 1 ? Markup::kStrayEnd : Markup::kText, angle);
-      at = name;
+      Strengthen(token, end ? Markup::kStrayEnd : Markup::kText, angle);
+      at = name + 1;
       continue;
     }
     const std::size_t length = Open(rest_.substr(angle), endsLine_);
@@ -307,11 +312,10 @@ void MarkupTokenizer::ScanContent(Token& token) {
   }
 }
 
-void MarkupTokenizer::Strengthen(Token& token, Markup markup, std::size_t at) {
-  if (markup <= token.markup) return;
-  token.markupBefore = token.markup;
-  token.markup = markup;
-  token.markupAt = at;
+void MarkupTokenizer::StrengthenIfText(Token& token, std::size_t from, std::size_t to) const {
+  const char* const data = rest_.data();
+  const char* text = std::find_if_not(data + from, data + to, IsBlank);
+  if (text != data + to) Strengthen(token, Markup::kText, static_cast<std::size_t>(text - data));
 }
 
 std::size_t MarkupTokenizer::ReadOn(std::size_t at) {
@@ -419,7 +423,9 @@ bool MarkupTokenizer::OpensSubsetMarkup(char c) {
 }
 
 bool MarkupTokenizer::GiveElementTag(Token& token) {
-  const std::size_t end = FindTagEnd(0);
+  // A tag that begins in view is read on from its name; one held, from
+  // where its held bytes end.
+  const std::size_t end = FindTagEnd(held_.empty() ? heldNameEnd_ : 0);
   if (end == std::string_view::npos) {
     held_.append(rest_);
     rest_ = {};

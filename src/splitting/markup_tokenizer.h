@@ -81,7 +81,11 @@ class MarkupTokenizer {
   void Feed(const LinePart& part);
 
   // The next token of what was fed; false once all of it is given.
-  bool Next(Token& token);
+  bool Next(Token& token) {
+    // Most parts are lines given whole by one token.
+    if (rest_.empty() && (lineEndGiven_ || !endsLine_) && !heldGiven_) return false;
+    return NextOfWhatIsLeft(token);
+  }
 
   // At the batch's end: what is still held, unfinished markup, as content;
   // false when nothing is.
@@ -103,6 +107,7 @@ class MarkupTokenizer {
     kElementTag,   // a tag of the six elements, held
   };
 
+  bool NextOfWhatIsLeft(Token& token);
   bool EndLine(Token& token);
   // Tells the opening held from an earlier part with the bytes now in view.
   bool TellHeldOpening(Token& token);
@@ -122,7 +127,15 @@ class MarkupTokenizer {
   // the internal subset.
   bool OpensSubsetMarkup(char c);
   bool GiveElementTag(Token& token);
-  static void Strengthen(Token& token, Markup markup, std::size_t at);
+  static void Strengthen(Token& token, Markup markup, std::size_t at) {
+    if (markup <= token.markup) return;
+    token.markupBefore = token.markup;
+    token.markup = markup;
+    token.markupAt = at;
+  }
+  // Strengthens to text when character data between `from` and `to` of
+  // rest_ holds more than blanks.
+  void StrengthenIfText(Token& token, std::size_t from, std::size_t to) const;
   void CheckTagLimit() const;
   // The markup that the construct read counts as; none in character data.
   std::optional<Markup> MarkupOfConstruct() const;
