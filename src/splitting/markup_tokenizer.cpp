@@ -12,9 +12,7 @@
 namespace formsplit {
 namespace {
 
-// The six elements' names, upper-cased, by TagElement.
-constexpr std::array<std::string_view, kTagElements> kElementNames{"NYOMTATVANYOK", "PELK",
-                                                                   "NYOMTATVANY"};
+// The longest of the six elements' names, `nyomtatvanyok`.
 constexpr std::size_t kLongestName = 13;
 
 constexpr std::string_view kCommentOpener = "<!--";
@@ -67,29 +65,34 @@ constexpr std::array<bool, 256> kEndsName = [] {
   return ends;
 }();
 
-// Where the name that starts at `start` of `text` ends.
-std::size_t NameEnd(std::string_view text, std::size_t start) {
-  std::size_t end = start;
-  while (end < text.size() && !kEndsName[static_cast<unsigned char>(text[end])]) ++end;
-  return end;
-}
+// What a name that starts at `start` of `text` is, read in one pass against
+// the longest of the six elements' names its first letter allows: N, then
+// YOMTATVANY is a form's and OK after it the root's; P, then ELK, the pelk
+// block's. Nothing when the bytes in view can't tell yet.
+struct ReadName {
+  bool decided = false;
+  std::optional<TagElement> element = std::nullopt;
+  std::size_t end = 0;  // where an element's name ends
+};
 
-// Whether `name`, or what the next bytes make of it, may be one of the six
-// elements' names.
-bool MayBeElementName(std::string_view name) {
-  return std::any_of(kElementNames.begin(), kElementNames.end(), [&](std::string_view element) {
-    return name.size() <= element.size() &&
-           StartsWithUpperCased(name, element.substr(0, name.size()));
-  });
-}
-
-std::optional<TagElement> ElementNamed(std::string_view name) {
-  const auto named =
-      std::find_if(kElementNames.begin(), kElementNames.end(), [&](std::string_view element) {
-        return name.size() == element.size() && StartsWithUpperCased(name, element);
-      });
-  if (named == kElementNames.end()) return std::nullopt;
-  return static_cast<TagElement>(named - kElementNames.begin());
+ReadName NameAt(std::string_view text, std::size_t start, bool complete) {
+  if (start == text.size()) return {complete};
+  const char first = UpperAscii(text[start]);
+  const std::string_view longest = first == 'N' ? "NYOMTATVANYOK" : first == 'P' ? "PELK" : "";
+  std::size_t matched = 0;
+  while (matched < longest.size() && start + matched < text.size() &&
+         UpperAscii(text[start + matched]) == longest[matched]) {
+    ++matched;
+  }
+  const std::size_t end = start + matched;
+  if (end == text.size() && !complete) return {};
+  // The name goes on past what matched: another element's.
+  if (end < text.size() && !kEndsName[static_cast<unsigned char>(text[end])]) return {true};
+  std::optional<TagElement> element;
+  if (first == 'P' && matched == 4) element = TagElement::kPelk;
+  if (first == 'N' && matched == 11) element = TagElement::kForm;
+  if (first == 'N' && matched == 13) element = TagElement::kRoot;
+  return {true, element, end};
 }
 
 // `text` starts with a prefix of `opener`: whether it holds it whole, or
@@ -104,12 +107,11 @@ Opening ByOpener(std::string_view text, bool complete, std::string_view opener, 
 // read as the content it is part of, since no attribute value holds '<'.
 Opening ByName(std::string_view text, bool complete, bool end) {
   const std::size_t start = end ? 2 : 1;
-  const std::size_t nameEnd = NameEnd(text, start);
-  const bool whole = nameEnd < text.size() || complete;
-  const std::string_view name = text.substr(start, nameEnd - start);
-  if (!whole && name.size() <= kLongestName && MayBeElementName(name)) return {};
-  const std::optional<TagElement> element = whole ? ElementNamed(name) : std::nullopt;
-  if (element) return {end ? Opens::kElementEnd : Opens::kElementStart, nameEnd, *element};
+  const ReadName name = NameAt(text, start, complete);
+  if (!name.decided) return {};
+  if (name.element) {
+    return {end ? Opens::kElementEnd : Opens::kElementStart, name.end, *name.element};
+  }
   return {end ? Opens::kOtherEnd : Opens::kOtherStart, start};
 }
 
@@ -131,6 +133,20 @@ Opening ReadOpening(std::string_view text, bool complete) {
     default:
       return StartsName(text[1]) ? ByName(text, complete, false) : Opening{Opens::kNothing, 1};
   }
+}
+
+// Where the next '<' at or after `at` is, or `size`. A few bytes, as those
+// that end a line after its last tag, are looked at one by one: a call costs
+// more.
+std::size_t NextAngle(const char* data, std::size_t at, std::size_t size) {
+  constexpr std::size_t kFew = 16;
+  if (data[at] == '<') return at;
+  if (size - at < kFew) {
+    while (at < size && data[at] != '<') ++at;
+    return at;
+  }
+  const void* found = std::memchr(data + at, '<', size - at);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
 }
 
 // What the markup a '<' opens counts as.
@@ -179,7 +195,7 @@ bool MarkupTokenizer::EndLine(Token& token) {
   if (!endsLine_ || lineEndGiven_) return false;
   if (in_ == In::kOpening) {
     // Nothing more comes on this line: the opening held is told now.
-    Open(held_, true);
+    OpenHeld(held_.size(), true);
     if (in_ != In::kElementTag) return GiveHeld(token);
   }
   lineEndGiven_ = true;
@@ -202,18 +218,24 @@ bool MarkupTokenizer::TellHeldOpening(Token& token) {
   const std::size_t heldBefore = held_.size();
   const std::size_t take = std::min(rest_.size(), kCdataOpener.size() + kLongestName);
   held_.append(rest_.substr(0, take));
-  const std::size_t length = Open(held_, endsLine_ && take == rest_.size());
-  if (length == 0) {
+  const std::size_t used = OpenHeld(heldBefore, endsLine_ && take == rest_.size());
+  if (used == 0) {
     rest_ = {};
     return false;
   }
+  rest_.remove_prefix(used - heldBefore);
+  return in_ != In::kElementTag && GiveHeld(token);
+}
+
+std::size_t MarkupTokenizer::OpenHeld(std::size_t heldBefore, bool complete) {
+  const std::size_t length = Open(held_, complete);
+  if (length == 0) return 0;
   const std::size_t used = std::max(length, heldBefore);
   held_.resize(used);
-  rest_.remove_prefix(used - heldBefore);
   // What was held past a declaration's "<!", the '[' of "<![CDAT", is part
   // of the declaration; it can't end it.
   if (in_ == In::kDeclaration) FindDeclarationEnd(held_, length);
-  return in_ != In::kElementTag && GiveHeld(token);
+  return used;
 }
 
 std::size_t MarkupTokenizer::Open(std::string_view fromAngle, bool complete) {
@@ -270,13 +292,9 @@ void MarkupTokenizer::ScanContent(Token& token) {
     }
     // Character data needs no look at its bytes but for the next '<', once
     // the stretch is known to hold text.
-    std::size_t angle = at;
-    if (data[at] != '<') {
-      const void* found = std::memchr(data + at, '<', size - at);
-      angle = found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
-      if (token.markup == Markup::kAside) StrengthenIfText(token, at, angle);
-      if (found == nullptr) break;
-    }
+    const std::size_t angle = NextAngle(data, at, size);
+    if (angle > at && token.markup == Markup::kAside) StrengthenIfText(token, at, angle);
+    if (angle == size) break;
     // Most markup is another element's tag, told by its name's first byte.
     const bool end = angle + 1 < size && data[angle + 1] == '/';
     const std::size_t name = angle + (end ? 2 : 1);

@@ -82,8 +82,14 @@ class MarkupTokenizer {
 
   // The next token of what was fed; false once all of it is given.
   bool Next(Token& token) {
-    // Most parts are lines given whole by one token.
-    if (rest_.empty() && (lineEndGiven_ || !endsLine_) && !heldGiven_) return false;
+    // Most parts are lines of content given whole by one token.
+    if (!heldGiven_ && in_ == In::kText) {
+      if (rest_.empty() && (lineEndGiven_ || !endsLine_)) return false;
+      if (!rest_.empty()) {
+        ScanContent(token);
+        if (!token.text.empty()) return true;
+      }
+    }
     return NextOfWhatIsLeft(token);
   }
 
@@ -114,6 +120,10 @@ class MarkupTokenizer {
   // Reads what the '<' at the start of `fromAngle` opens and, when the bytes
   // in view tell it, goes into that markup.
   std::size_t Open(std::string_view fromAngle, bool complete);
+  // Opens what held_ holds, of which `heldBefore` bytes came from earlier
+  // parts; gives how many of its bytes the opening takes, none when it can't
+  // tell yet.
+  std::size_t OpenHeld(std::size_t heldBefore, bool complete);
   bool GiveHeld(Token& token);
   void ScanContent(Token& token);
   // Reads on in the markup open at `at` of rest_; gives where it ends, or
