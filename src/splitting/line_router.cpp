@@ -89,7 +89,16 @@ void LineRouter::RouteTag(const Token& tag) {
     default: EndPiece(); break;
   }
   RememberStart(tag);
-  part_ = rule.next;
+  MoveTo(rule.next);
+}
+
+void LineRouter::MoveTo(BatchPart next) {
+  part_ = next;
+  const auto intoForm = [&](Markup markup) {
+    return RuleOf(part_, markup).step == Step::kIntoForm;
+  };
+  formContentGoesIn_ =
+      intoForm(Markup::kAside) && intoForm(Markup::kText) && intoForm(Markup::kStrayEnd);
 }
 
 void LineRouter::RememberStart(const Token& tag) {

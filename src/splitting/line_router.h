@@ -53,6 +53,12 @@ class LineRouter {
 
   // Routes the next part of a line of the batch.
   void ProcessLinePart(const LinePart& part) {
+    // Most lines are a form's, of content that its other elements' tags and
+    // text make: one token, which goes into the form as it stands.
+    if (formContentGoesIn_ && part.endsLine && tokens_.TakeLineOfContent(part.text)) {
+      form_->WriteLine(part.text);
+      return;
+    }
     tokens_.Feed(part);
     while (tokens_.Next(token_)) Route(token_);
   }
@@ -83,6 +89,7 @@ class LineRouter {
   [[noreturn]] void StopAt(const Stop& stop, std::string_view text, std::uint64_t line);
   [[noreturn]] void Raise(const Stop& stop, std::string_view text, std::uint64_t line) const;
   void RememberStart(const Token& tag);
+  void MoveTo(BatchPart next);
   void AddHeaderLines(std::string_view held, std::string_view tag = {});
   void CheckHeaderSize(std::size_t more) const;
   // Form text within one line, and text whose lines are parted by '\n'.
@@ -124,6 +131,9 @@ class LineRouter {
   std::optional<LineWriter> form_;
   std::uint64_t formLine_ = 0;  // where the open form began
   bool formLineBegun_ = false;  // the open form's line has text
+  // Whether the part routed in holds content of every kind into the open
+  // form, as the structure says of a form.
+  bool formContentGoesIn_ = false;
 };
 
 }  // namespace formsplit

@@ -140,7 +140,7 @@ Opening ReadOpening(std::string_view text, bool complete) {
 // more.
 std::size_t NextAngle(const char* data, std::size_t at, std::size_t size) {
   constexpr std::size_t kFew = 16;
-  if (data[at] == '<') return at;
+  if (at == size || data[at] == '<') return at;
   if (size - at < kFew) {
     while (at < size && data[at] != '<') ++at;
     return at;
@@ -180,6 +180,20 @@ bool MarkupTokenizer::NextOfWhatIsLeft(Token& token) {
       if (!token.text.empty()) return true;
     }
   }
+}
+
+bool MarkupTokenizer::TakeLineOfContent(std::string_view line) {
+  // Only a line that begins a line with nothing held or open before it.
+  if (in_ != In::kText || !lineEndGiven_ || heldGiven_ || line.empty()) return false;
+  const char* const data = line.data();
+  const std::size_t size = line.size();
+  for (std::size_t at = 0; (at = NextAngle(data, at, size)) < size;) {
+    const std::size_t name = at + (at + 1 < size && data[at + 1] == '/' ? 2 : 1);
+    if (name >= size || !kOtherNameStarts[static_cast<unsigned char>(data[name])]) return false;
+    at = name + 1;
+  }
+  ++line_;
+  return true;
 }
 
 bool MarkupTokenizer::Finish(Token& token) {

@@ -93,6 +93,11 @@ class MarkupTokenizer {
     return NextOfWhatIsLeft(token);
   }
 
+  // Takes `line`, a whole line fed with nothing open before it, when it is
+  // one token of content, of character data and other elements' tags alone,
+  // which it need not be told apart; false, and nothing taken, otherwise.
+  bool TakeLineOfContent(std::string_view line);
+
   // At the batch's end: what is still held, unfinished markup, as content;
   // false when nothing is.
   bool Finish(Token& token);
