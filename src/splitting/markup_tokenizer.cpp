@@ -77,11 +77,15 @@ struct ReadName {
 
 ReadName NameAt(std::string_view text, std::size_t start, bool complete) {
   if (start == text.size()) return {complete};
-  const char first = UpperAscii(text[start]);
-  const std::string_view longest = first == 'N' ? "NYOMTATVANYOK" : first == 'P' ? "PELK" : "";
+  // A byte with 0x20 set is its ASCII letter's lower case, and no other
+  // byte is that letter then.
+  constexpr char kLowerCase = 0x20;
+  const char first = static_cast<char>(text[start] | kLowerCase);
+  const std::string_view longest = first == 'n' ? "nyomtatvanyok" : first == 'p' ? "pelk" : "";
+  const std::size_t most = std::min(longest.size(), text.size() - start);
   std::size_t matched = 0;
-  while (matched < longest.size() && start + matched < text.size() &&
-         UpperAscii(text[start + matched]) == longest[matched]) {
+  while (matched < most &&
+         static_cast<char>(text[start + matched] | kLowerCase) == longest[matched]) {
     ++matched;
   }
   const std::size_t end = start + matched;
@@ -89,9 +93,9 @@ ReadName NameAt(std::string_view text, std::size_t start, bool complete) {
   // The name goes on past what matched: another element's.
   if (end < text.size() && !kEndsName[static_cast<unsigned char>(text[end])]) return {true};
   std::optional<TagElement> element;
-  if (first == 'P' && matched == 4) element = TagElement::kPelk;
-  if (first == 'N' && matched == 11) element = TagElement::kForm;
-  if (first == 'N' && matched == 13) element = TagElement::kRoot;
+  if (first == 'p' && matched == 4) element = TagElement::kPelk;
+  if (first == 'n' && matched == 11) element = TagElement::kForm;
+  if (first == 'n' && matched == 13) element = TagElement::kRoot;
   return {true, element, end};
 }
 
