@@ -101,8 +101,7 @@ bool InBatchOrder(std::string_view batch, const Lines& pieces) {
 
 void CheckRun(std::string_view batch, const SplitRun& run) {
   Require(run.listPath == "b.Txt" || run.error == "EINOUTERROR : File not open" ||
-              run.error == "EINOUTERROR : Invalid input" ||
-              run.error == "EOUTOFMEMORY : Out of memory",
+              run.error == "EINOUTERROR : Invalid input",
           "ended with " + run.error.value_or("list " + run.listPath.value_or("?")));
   Require(run.files.open.empty(), "a file is left open");
 

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "report/run_error.h"
-
 namespace formsplit {
 namespace {
 
@@ -30,6 +28,9 @@ class Rendering {
         return;
       case TokenKind::kElementTag: AddTag(token); return;
       case TokenKind::kLineEnd: text_ += token.insideMarkup ? "|~" : "|"; return;
+      case TokenKind::kTagPastItsLimit:
+        text_.append("{past its limit ").append(std::to_string(token.line)).append(" \"");
+        return;
     }
   }
 
@@ -155,18 +156,11 @@ TEST(MarkupTokenizer, EachKindOfMarkupCutAtEveryOffset) {
   }
 }
 
-TEST(MarkupTokenizer, ATagPastItsLimitStops) {
-  const std::string tag = "<nyomtatvany a='" + std::string(kTagLimit, 'x') + "'>";
-  const std::string whole = "<nyomtatvany a='" + std::string(kTagLimit - 20, 'x') + "'>";
+TEST(MarkupTokenizer, ATagPastItsLimitIsGivenAsSuch) {
+  const std::string whole = "\n<nyomtatvany a='" + std::string(kTagLimit - 20, 'x') + "'>";
   EXPECT_NE(Tokenize(whole, {10, 20000}).find("{start form"), std::string::npos);
-  try {
-    Tokenize("\n" + tag, {1000});
-    ADD_FAILURE() << "a tag past its limit was held";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.ClassAndMessage(), "EOUTOFMEMORY : Out of memory");
-    EXPECT_EQ(error.Context().cause, FailureCause::kTagTooLong);
-    EXPECT_EQ(error.Context().batchLine, 2u);
-  }
+  const std::string tag = "\n<nyomtatvany a='" + std::string(kTagLimit, 'x') + "'>";
+  EXPECT_EQ(Tokenize(tag, {1000}).substr(0, 20), "|{past its limit 2 \"");
 }
 
 }  // namespace

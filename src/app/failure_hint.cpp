@@ -212,7 +212,8 @@ static_assert([] {
       if (rule.stop && !ToldAlike(*rule.stop)) return false;
     }
   }
-  return ToldAlike(structure::kPastTheHold) && ToldAlike(structure::kEndUnlikeItsStart);
+  return ToldAlike(structure::kPastTheHold) && ToldAlike(structure::kEndUnlikeItsStart) &&
+         ToldAlike(structure::kTagPastItsLimit);
 }());
 
 }  // namespace

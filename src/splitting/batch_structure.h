@@ -145,14 +145,15 @@ inline constexpr std::array<PartRules, kBatchParts> kTable{{
 }};
 // clang-format on
 
-// Two stops that hold in every part. A piece held for a form that grows past
+// Stops that hold in every part. A piece held for a form that grows past
 // what is held for it can't go with that form, and stops when it holds more
 // than blanks, comments and instructions, or when a form start then comes on
 // its line:
 inline constexpr Stop kPastTheHold = NotOpen(kLongTextOutsideForm);
-// and an end tag spelled in another case than its element's start tag ends
-// nothing.
+// an end tag spelled in another case than its element's start tag ends
+// nothing; and a tag of the six elements can't be held past its limit.
 inline constexpr Stop kEndUnlikeItsStart = Invalid(kEndTagUnlikeItsStart);
+inline constexpr Stop kTagPastItsLimit = Invalid(kTagTooLong);
 
 }  // namespace structure
 

@@ -44,6 +44,7 @@ void LineRouter::Route(const Token& token) {
       return;
     case TokenKind::kElementTag: RouteTag(token); return;
     case TokenKind::kLineEnd: EndLine(token.insideMarkup); return;
+    case TokenKind::kTagPastItsLimit: StopAt(structure::kTagPastItsLimit, token.text, token.line);
   }
 }
 

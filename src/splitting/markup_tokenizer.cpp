@@ -6,7 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "report/run_error.h"
 #include "splitting/ascii_case.h"
 
 namespace formsplit {
@@ -221,8 +220,7 @@ bool MarkupTokenizer::EndLine(Token& token) {
     // A tag goes on over its lines whole: its line ends are its own.
     held_ += '\n';
     ++line_;
-    CheckTagLimit();
-    return false;
+    return PastTheLimit(token);
   }
   // A line end breaks every closing sequence that was under way.
   closer_ = 0;
@@ -465,8 +463,7 @@ bool MarkupTokenizer::GiveElementTag(Token& token) {
   if (end == std::string_view::npos) {
     held_.append(rest_);
     rest_ = {};
-    CheckTagLimit();
-    return false;
+    return PastTheLimit(token);
   }
   in_ = In::kText;
   std::string_view whole = rest_.substr(0, end);
@@ -475,7 +472,7 @@ bool MarkupTokenizer::GiveElementTag(Token& token) {
     held_.append(whole);
     whole = held_;
     heldGiven_ = true;
-    CheckTagLimit();
+    if (PastTheLimit(token)) return true;
   }
   const std::size_t nameStart = heldEnd_ ? 2 : 1;
   TagKind kind = TagKind::kEnd;
@@ -489,13 +486,10 @@ bool MarkupTokenizer::GiveElementTag(Token& token) {
   return true;
 }
 
-void MarkupTokenizer::CheckTagLimit() const {
-  if (held_.size() <= kTagLimit) return;
-  RunError error("EOUTOFMEMORY", "Out of memory");
-  error.Context().cause = FailureCause::kTagTooLong;
-  error.Context().batchLine = heldLine_;
-  error.Context().KeepText(held_);
-  throw error;
+bool MarkupTokenizer::PastTheLimit(Token& token) {
+  if (held_.size() <= kTagLimit) return false;
+  token = Token{.kind = TokenKind::kTagPastItsLimit, .text = held_, .line = heldLine_};
+  return true;
 }
 
 std::optional<Markup> MarkupTokenizer::MarkupOfConstruct() const {

@@ -35,13 +35,14 @@ enum class Markup {
 constexpr std::size_t kMarkups = 3;
 
 // The most of one tag of the six elements that is held while its end is
-// awaited; a real one is a few dozen bytes.
+// awaited; a real one is a few dozen bytes. One longer stops the batch.
 constexpr std::size_t kTagLimit = kBlockSize;
 
 enum class TokenKind {
-  kContent,     // a stretch of content on one line
-  kElementTag,  // a whole tag of one of the six elements
-  kLineEnd,     // the end of one of the batch's lines
+  kContent,          // a stretch of content on one line
+  kElementTag,       // a whole tag of one of the six elements
+  kLineEnd,          // the end of one of the batch's lines
+  kTagPastItsLimit,  // a tag of the six elements that grew past kTagLimit, as far as it came
 };
 
 struct Token {
@@ -151,7 +152,8 @@ class MarkupTokenizer {
   // Strengthens to text when character data between `from` and `to` of
   // rest_ holds more than blanks.
   void StrengthenIfText(Token& token, std::size_t from, std::size_t to) const;
-  void CheckTagLimit() const;
+  // Gives the tag held as one past kTagLimit, when it is.
+  bool PastTheLimit(Token& token);
   // The markup that the construct read counts as; none in character data.
   std::optional<Markup> MarkupOfConstruct() const;
 
