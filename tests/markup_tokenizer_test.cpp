@@ -26,7 +26,10 @@ class Rendering {
           text_ += "|";
         }
         return;
-      case TokenKind::kElementTag: AddTag(token); return;
+      case TokenKind::kElementTag:
+        AddTag(token);
+        if (token.endsLine) text_ += "|";
+        return;
       case TokenKind::kLineEnd: text_ += token.insideMarkup ? "|~" : "|"; return;
       case TokenKind::kTagPastItsLimit:
         text_.append("{past its limit ").append(std::to_string(token.line)).append(" \"");

@@ -42,7 +42,10 @@ void LineRouter::Route(const Token& token) {
       RouteContent(token);
       if (token.endsLine) EndLine(false);
       return;
-    case TokenKind::kElementTag: RouteTag(token); return;
+    case TokenKind::kElementTag:
+      RouteTag(token);
+      if (token.endsLine) EndLine(false);
+      return;
     case TokenKind::kLineEnd: EndLine(token.insideMarkup); return;
     case TokenKind::kTagPastItsLimit: StopAt(structure::kTagPastItsLimit, token.text, token.line);
   }

@@ -67,7 +67,7 @@ class LineRouter {
   // form still open is closed as it stands first.
   void Finish();
 
-  // The number of the line being routed, or of the next one, counted from 1
+  // The number of the line being routed, or of the last one, counted from 1
   // over every line routed, as an editor numbers them.
   std::uint64_t LineNumber() const { return tokens_.Line(); }
 

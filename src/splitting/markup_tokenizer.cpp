@@ -165,6 +165,7 @@ Markup MarkupOf(Opens what) {
 }  // namespace
 
 void MarkupTokenizer::Feed(const LinePart& part) {
+  StartPart(part.endsLine);
   rest_ = part.text;
   endsLine_ = part.endsLine;
   lineEndGiven_ = false;
@@ -195,7 +196,7 @@ bool MarkupTokenizer::TakeLineOfContent(std::string_view line) {
     if (name >= size || !kOtherNameStarts[static_cast<unsigned char>(data[name])]) return false;
     at = name + 1;
   }
-  ++line_;
+  StartPart(true);
   return true;
 }
 
@@ -219,14 +220,12 @@ bool MarkupTokenizer::EndLine(Token& token) {
   if (in_ == In::kElementTag) {
     // A tag goes on over its lines whole: its line ends are its own.
     held_ += '\n';
-    ++line_;
     return PastTheLimit(token);
   }
   // A line end breaks every closing sequence that was under way.
   closer_ = 0;
   subsetOpened_ = 0;
   token = Token{.kind = TokenKind::kLineEnd, .line = line_, .insideMarkup = in_ != In::kText};
-  ++line_;
   return true;
 }
 
@@ -342,7 +341,6 @@ void MarkupTokenizer::ScanContent(Token& token) {
     // Its line ends with it, and nothing is open across the line end.
     token.endsLine = true;
     lineEndGiven_ = true;
-    ++line_;
   }
 }
 
@@ -483,6 +481,9 @@ bool MarkupTokenizer::GiveElementTag(Token& token) {
                 .tagKind = kind,
                 .element = heldElement_,
                 .name = whole.substr(nameStart, heldNameEnd_ - nameStart)};
+  // A tag that ends its line, as most do, ends it.
+  token.endsLine = rest_.empty() && endsLine_;
+  lineEndGiven_ = lineEndGiven_ || token.endsLine;
   return true;
 }
 

@@ -57,7 +57,7 @@ struct Token {
   Markup markup = Markup::kAside;
   std::size_t markupAt = 0;
   Markup markupBefore = Markup::kAside;
-  bool endsLine = false;  // and the line ends after it, with no markup open
+  bool endsLine = false;  // content or a tag: the line ends after it, with no markup open
 
   // An element's tag: which, and its name as the batch spells it.
   TagKind tagKind = TagKind::kStart;
@@ -103,7 +103,7 @@ class MarkupTokenizer {
   // false when nothing is.
   bool Finish(Token& token);
 
-  // The line being read, or the next one, from 1.
+  // The line being read, from 1.
   std::uint64_t Line() const { return line_; }
 
  private:
@@ -119,6 +119,12 @@ class MarkupTokenizer {
     kElementTag,   // a tag of the six elements, held
   };
 
+  // A line is counted when its next one begins, so that a token and all its
+  // routing, a failed write too, are told by the line it is on.
+  void StartPart(bool endsLine) {
+    line_ += lineEnded_ ? 1 : 0;
+    lineEnded_ = endsLine;
+  }
   bool NextOfWhatIsLeft(Token& token);
   bool EndLine(Token& token);
   // Tells the opening held from an earlier part with the bytes now in view.
@@ -162,6 +168,7 @@ class MarkupTokenizer {
   bool endsLine_ = false;
   bool lineEndGiven_ = true;
   std::uint64_t line_ = 1;
+  bool lineEnded_ = false;  // the last part fed ended its line
 
   std::string held_;            // an opening not yet told, or an element's tag not yet whole
   std::uint64_t heldLine_ = 1;  // where it began
