@@ -154,10 +154,20 @@ void CheckAgainstTheParser(std::string_view batch, const SplitRun& run) {
 
 }  // namespace
 
+// A batch in UTF-16 is refused before any file is made.
+bool StartsAsUtf16(std::string_view batch) {
+  return batch.starts_with("\xFF\xFE") || batch.starts_with("\xFE\xFF");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string batch(reinterpret_cast<const char*>(data), size);
   SplitRun whole;
   whole.Run("b.xml", batch);
+  if (StartsAsUtf16(batch)) {
+    Require(whole.cause == FailureCause::kBatchInUtf16 && whole.Written().empty(),
+            "a batch in UTF-16 was split");
+    return 0;
+  }
   CheckRun(batch, whole);
   CheckAgainstTheParser(batch, whole);
   // The same bytes handed out a few at a time must be split the same way.

@@ -243,6 +243,13 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        "b.Xml",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kFolderAtName),
        {"A(z) b.Xml nem fájl, hanem mappa, ezért nem használható."}},
+      {"a batch in UTF-16",
+       std::nullopt,
+       "b.Xml",
+       io_error::Failure(io_error::kInvalidInput, FailureCause::kBatchInUtf16),
+       {"A(z) b.Xml fájl UTF-16 (Unicode) kódolású, ezt a program nem tudja feldolgozni.",
+        "Nyissa meg a Jegyzettömbben, mentse el a Mentés másként paranccsal úgy, hogy a Kódolás "
+        "mezőben UTF-8 vagy ANSI álljon, majd indítsa újra a darabolást."}},
       {"batch unreadable",
        FileOperation::kRead,
        "b.Xml",
@@ -368,6 +375,19 @@ TEST(FailureHint, NameTheHostCantBeGivenSaysWhichCharacter) {
                      "a darabolást."}))
         << c.character;
   }
+}
+
+// A line end in a name (natively) is named as the console shows it, by its
+// code.
+TEST(FailureHint, NameTheListCantHoldSaysWhichCharacter) {
+  RunError error = io_error::Failure(io_error::kInvalidFilename, FailureCause::kNameListCantHold);
+  error.Context().fileName = "in/a\nb.xml";
+  error.Context().KeepText("\n");
+  EXPECT_EQ(Utf8Hint(error),
+            (Lines{"A(z) in/a\nb.xml nevében álló \"\n\" karakter sortörés, ezért a név nem "
+                   "kerülhet a Pelk 2006 programnak átadott listába.",
+                   "Nevezze át a fájlt vagy a mappát, amelynek a nevében áll, majd indítsa újra a "
+                   "darabolást."}));
 }
 
 TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {

@@ -51,10 +51,12 @@ class SteppedFiles final : public FileSystem {
     Begin(FileOperation::kOpen, name);
     return std::make_unique<SteppedFile>(*this, memory_.OpenForReading(name), name);
   }
-  std::unique_ptr<Folder> OpenFolderOf(const std::string& name) override {
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& name,
+                                       std::vector<FileIdentity> kept) override {
     Begin(FileOperation::kOpenFolder, name);
-    return std::make_unique<SteppedFolder>(*this, memory_.OpenFolderOf(name));
+    return std::make_unique<SteppedFolder>(*this, memory_.OpenFolderOf(name, std::move(kept)));
   }
+  FilePlace PlaceOf(const std::string& name) override { return memory_.PlaceOf(name); }
 
   std::vector<Step> steps;  // every operation tried, the failing one included
   Files atFault;            // the files as they were when the fault struck

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "handoff/messages.h"
 #include "platform/cp852.h"
+#include "platform/file_system.h"
 #include "support/fakes.h"
 
 namespace formsplit {
@@ -19,7 +22,7 @@ struct Launch {
   FakeRegistry registry;
   FakeHostProcesses processes;
   FakeHostTurns turns;
-  testing::CountingHostWaitObserver observer;
+  testing::CountingHostRunWatch observer;
   std::string heading;
   std::optional<FoundHost> found;
   std::optional<HostRun> run;
@@ -37,16 +40,27 @@ struct Launch {
   }
 };
 
+// The folder is recorded with its closing separator, any the platform
+// takes, or without one: each names the same host.
 TEST(HostLauncher, FindsTheHostInTheRecordedFolder) {
-  Launch launch;
-  launch.registry.keys["Software\\Pelk6"]["SetupPath"] = "C:\\Prg\\";
-  launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
-  launch.Find();
-  ASSERT_TRUE(launch.found);
-  EXPECT_TRUE(launch.found->Found());
-  EXPECT_EQ(launch.found->executable, "C:\\Prg\\Pelk.Exe");
-  EXPECT_TRUE(launch.console.lines.empty());
-  EXPECT_TRUE(launch.registry.openKeys.empty());
+  const char written = FolderSeparators().front();
+  const std::string folder = std::string("C:") + written + "Prg";
+  std::vector<std::pair<std::string, std::string>> recordings{
+      {folder, folder + written + "Pelk.Exe"}};
+  for (const char separator : FolderSeparators()) {
+    recordings.emplace_back(folder + separator, folder + separator + "Pelk.Exe");
+  }
+  for (const auto& [recorded, executable] : recordings) {
+    Launch launch;
+    launch.registry.keys["Software\\Pelk6"]["SetupPath"] = recorded;
+    launch.processes.existing[executable] = true;
+    launch.Find();
+    ASSERT_TRUE(launch.found) << recorded;
+    EXPECT_TRUE(launch.found->Found()) << recorded;
+    EXPECT_EQ(launch.found->executable, executable);
+    EXPECT_TRUE(launch.console.lines.empty()) << recorded;
+    EXPECT_TRUE(launch.registry.openKeys.empty()) << recorded;
+  }
 }
 
 TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
@@ -55,9 +69,8 @@ TEST(HostLauncher, RunsTheHostBetweenTwoClearsAndGivesItsExitCode) {
     launch.processes.exitCode = code;
     launch.Run();
     ASSERT_TRUE(launch.run);
-    EXPECT_TRUE(launch.run->found);
-    EXPECT_EQ(launch.run->exitCode, code);
-    EXPECT_EQ(launch.run->whyNotRun, "");
+    ASSERT_TRUE(std::holds_alternative<HostEnded>(*launch.run));
+    EXPECT_EQ(std::get<HostEnded>(*launch.run).exitCode, code);
     ASSERT_EQ(launch.processes.runs.size(), 1u);
     EXPECT_EQ(launch.processes.runs[0].executable, "C:\\Prg\\Pelk.Exe");
     EXPECT_EQ(launch.processes.runs[0].listPath, "d:\\in\\all.Txt");
@@ -105,15 +118,14 @@ TEST(HostLauncher, HostThatWillNotStartSaysWhy) {
   launch.processes.startFailure = {193, "A(z) %1 nem érvényes Win32-alkalmazás."};
   launch.Run();
   ASSERT_TRUE(launch.run);
-  EXPECT_TRUE(launch.run->found);
-  EXPECT_FALSE(launch.run->exitCode);
+  ASSERT_TRUE(std::holds_alternative<HostNotStarted>(*launch.run));
   const std::string why =
       "A Pelk 2006 program (C:\\Prg\\Pelk.Exe) nem indult el. Rendszerhiba 193: A(z) %1 nem "
       "érvényes Win32-alkalmazás.";
   ASSERT_GE(launch.console.lines.size(), 2u);
   EXPECT_EQ(launch.console.lines.end()[-2], "<clear>");
   EXPECT_EQ(Utf8FromCp852(launch.console.lines.back()), why);
-  EXPECT_EQ(Utf8FromCp852(launch.run->whyNotRun), why);
+  EXPECT_EQ(Utf8FromCp852(std::get<HostNotStarted>(*launch.run).whyNotRun), why);
 }
 
 // The host not found is told in one line that says what is missing.
@@ -121,26 +133,27 @@ TEST(HostLauncher, HostNotFoundSaysWhy) {
   const std::string notRecorded =
       "A Pelk 2006 program nem található: a helyét megadó \"SetupPath\" érték hiányzik vagy üres "
       "a rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában.";
+  const char separator = FolderSeparators().front();
+  const std::string elsewhere = std::string("C:") + separator + "Kötegek";
   struct Case {
     const char* name;
     bool keyExists;
-    const char* folder;
+    std::string folder;
     std::string why;
   };
   for (const Case& c :
        {Case{"no key", false, "", notRecorded}, Case{"empty folder", true, "", notRecorded},
-        Case{"no separator at the end", true, "C:\\Prg",
-             "A Pelk 2006 program nem található: a(z) C:\\PrgPelk.Exe fájl nem létezik."},
-        Case{"not installed there", true, "C:\\Kötegek\\",
-             "A Pelk 2006 program nem található: a(z) C:\\Kötegek\\Pelk.Exe fájl nem létezik."}}) {
+        // The path the console names is the one looked for, its separator added.
+        Case{"not installed there", true, elsewhere,
+             "A Pelk 2006 program nem található: a(z) " + elsewhere + separator +
+                 "Pelk.Exe fájl nem létezik."}}) {
     Launch launch;
     if (c.keyExists) launch.registry.keys["Software\\Pelk6"]["SetupPath"] = c.folder;
-    launch.processes.existing["C:\\Prg\\Pelk.Exe"] = true;
+    launch.processes.existing[std::string("C:") + separator + "Prg" + separator + "Pelk.Exe"] =
+        true;
     launch.Find();
     ASSERT_TRUE(launch.found) << c.name;
     EXPECT_FALSE(launch.found->Found()) << c.name;
-    EXPECT_FALSE(launch.found->notFound.found) << c.name;
-    EXPECT_FALSE(launch.found->notFound.exitCode) << c.name;
     ASSERT_EQ(launch.console.lines.size(), 1u) << c.name;
     EXPECT_EQ(Utf8FromCp852(launch.console.lines[0]), c.why) << c.name;
     EXPECT_EQ(launch.found->notFound.whyNotRun, launch.console.lines[0]) << c.name;

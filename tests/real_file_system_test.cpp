@@ -28,6 +28,61 @@ TEST_F(RealFiles, BytesGoThroughUnchangedAlsoOnForwardSlashPaths) {
   EXPECT_EQ(ReadAll(forward), bytes);
 }
 
+// `name` in the folder `folder`.
+std::string In(const std::string& folder, const std::string& name) {
+  return folder + static_cast<char>(std::filesystem::path::preferred_separator) + name;
+}
+
+// A file and its folder are known by their identity, whatever path leads to
+// them; a disk file's size comes with it.
+TEST_F(RealFiles, PlaceIsTheSameByEveryPathToIt) {
+  std::filesystem::create_directory(folder_ / "sub");
+  WriteFile(folder_ / "b.xml", "12345");
+  WriteFile(folder_ / "c.xml", "");
+  const FilePlace place = files_.PlaceOf(folder_ / "b.xml");
+  ASSERT_TRUE(place.file && place.folder);
+  EXPECT_EQ(place.ownName, "b.xml");
+  EXPECT_EQ(place.size, 5u);
+  const std::string up = In(In(folder_ / "sub", ".."), "b.xml");
+  std::string forward = up;
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  for (const std::string& other : {up, forward}) {
+    const FilePlace same = files_.PlaceOf(other);
+    EXPECT_EQ(same.file, place.file) << other;
+    EXPECT_EQ(same.folder, place.folder) << other;
+    EXPECT_EQ(same.ownName, "b.xml") << other;
+  }
+  const FilePlace other = files_.PlaceOf(folder_ / "c.xml");
+  EXPECT_NE(other.file, place.file);
+  EXPECT_EQ(other.folder, place.folder);
+  const FilePlace missing = files_.PlaceOf(folder_ / "missing.xml");
+  EXPECT_FALSE(missing.file);
+  EXPECT_EQ(missing.folder, place.folder);
+  EXPECT_NE(files_.PlaceOf(In(folder_ / "sub", "b.xml")).folder, place.folder);
+  EXPECT_FALSE(files_.PlaceOf(In(folder_ / "no folder", "b.xml")).folder);
+}
+
+// A file the folder keeps, one of the run's batches, is never written over:
+// refused as such and left as it was, while another is written as ever.
+TEST_F(RealFiles, AFileKeptIsNeverWrittenOver) {
+  const std::string kept = folder_ / "a0001.Xml";
+  WriteFile(kept, "a batch");
+  WriteFile(folder_ / "a0002.Xml", "an earlier form");
+  const std::unique_ptr<Folder> folder =
+      files_.OpenFolderOf(folder_ / "a.Txt", {*files_.PlaceOf(kept).file});
+  try {
+    folder->CreateForWriting(kept);
+    ADD_FAILURE() << "a kept file was written over";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.ClassAndMessage(), "EINOUTERROR : Access denied");
+    EXPECT_EQ(error.Context().cause, FailureCause::kBatchOfTheRun);
+  }
+  EXPECT_EQ(ReadFile(kept), "a batch");
+  std::unique_ptr<File> form = folder->CreateForWriting(folder_ / "a0002.Xml");
+  form->Close();
+  EXPECT_EQ(ReadFile(folder_ / "a0002.Xml"), "");
+}
+
 TEST_F(RealFiles, CreatingEmptiesAnExistingFile) {
   WriteFile(folder_ / "all.Txt", "an older and longer list");
   WriteAll(folder_ / "all.Txt", "new");

@@ -49,7 +49,7 @@ class RealFiles : public ::testing::Test {
   }
 
   std::unique_ptr<File> Create(const std::string& name) {
-    return files_.OpenFolderOf(name)->CreateForWriting(name);
+    return files_.OpenFolderOf(name, {})->CreateForWriting(name);
   }
 
   std::unique_ptr<File> Open(bool reading, const std::string& name) {

@@ -10,11 +10,13 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/exit_status.h"
 #include "app/messages.h"
+#include "handoff/messages.h"
 #include "platform/cp852.h"
 #include "report/io_error.h"
 #include "splitting/file_names.h"
@@ -94,20 +96,18 @@ TEST(RunDriver, HandsTheClosedListToTheHost) {
   run.processes.exitCode = 7;
   std::set<std::string> openWhileHostRan;
   bool requestsCaughtWhileHostRan = false;
-  bool turnHeldWhileHostRan = false;
   run.processes.whileRunning = [&] {
     openWhileHostRan = run.files.open;
     requestsCaughtWhileHostRan = run.cancelSignals.caught;
-    turnHeldWhileHostRan = run.turns.held;
   };
   run.Run("in/all.xml", "<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n" + kRootEnd);
   EXPECT_EQ(run.status, 7);
   EXPECT_EQ(openWhileHostRan, (std::set<std::string>{BatchName("in/all.xml"), "in/all.Txt"}));
   EXPECT_TRUE(requestsCaughtWhileHostRan);
   EXPECT_FALSE(run.cancelSignals.caught);
-  EXPECT_TRUE(turnHeldWhileHostRan);
-  EXPECT_FALSE(run.turns.held) << "let go once the host has ended";
   ASSERT_EQ(run.processes.runs.size(), 1u);
+  EXPECT_TRUE(run.processes.runs[0].turnHeld);
+  EXPECT_FALSE(run.turns.held) << "let go once the host has ended";
   EXPECT_EQ(run.processes.runs[0].executable, "/prg/Pelk.Exe");
   EXPECT_EQ(run.processes.runs[0].listPath, "in/all.Txt");
   EXPECT_TRUE(run.files.open.empty());
@@ -252,9 +252,14 @@ class ThrowingFiles final : public FileSystem {
     raise_();
     return nullptr;
   }
-  std::unique_ptr<Folder> OpenFolderOf(const std::string& /*name*/) override {
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& /*name*/,
+                                       std::vector<FileIdentity> /*kept*/) override {
     raise_();
     return nullptr;
+  }
+  // Nothing is known of where a name leads, so no batches clash.
+  FilePlace PlaceOf(const std::string& name) override {
+    return {name, std::nullopt, std::nullopt, std::nullopt};
   }
 
  private:
@@ -348,18 +353,24 @@ TEST(RunDriver, RequestWhileWaitingForTheHostEndsTheRun) {
             "A futás megszakadt: a Pelk 2006 program nem indult el, az xml fájl változatlan.");
 }
 
-// The run reads the requests to end before each step of the hand-off: one
-// recorded by any of them keeps the host from starting, and the console,
-// which is told to quit the host only as it starts, says only that the run
-// was interrupted. Counted back from the run's last reading: before the
-// host's start, the folder's check, the turn and the search for the host.
+// The run reads the requests to end before each step of the hand-off, and
+// last with the host's start: one recorded by any of them keeps the host
+// from starting. Before the notice to quit the host is written the console
+// says only that the run was interrupted; at the start's own look the notice
+// stays above that line. Counted back from the run's last reading: the
+// start's, before the notice, before the folder's check, after the turn and
+// before the search for the host. The host of the whole run works with the
+// turn held.
 TEST(RunDriver, RequestBeforeAnyStepOfTheHandOffKeepsTheHostFromStarting) {
   const std::string batch = kRootStart + "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd;
+  const std::string interrupted(messages::kInterrupted);
+  const std::string notice(handoff::messages::kQuitHostToContinue);
   ToolRun whole;
   RegisterHost(whole);
   whole.Run("a.xml", batch);
   ASSERT_EQ(whole.processes.runs.size(), 1u);
-  for (const int stepsBack : {1, 2, 3, 4}) {
+  EXPECT_TRUE(whole.processes.runs[0].turnHeld);
+  for (const int stepsBack : {1, 2, 3, 4, 5}) {
     ToolRun run;
     RegisterHost(run);
     bool folderChecked = false;
@@ -368,11 +379,35 @@ TEST(RunDriver, RequestBeforeAnyStepOfTheHandOffKeepsTheHostFromStarting) {
     run.Run("a.xml", batch);
     EXPECT_TRUE(run.interrupted) << stepsBack;
     EXPECT_TRUE(run.processes.runs.empty()) << stepsBack;
-    EXPECT_FALSE(run.turns.held) << stepsBack;
-    EXPECT_EQ(folderChecked, stepsBack == 1) << stepsBack;
-    EXPECT_EQ(run.console.lines, std::vector<std::string>{std::string(messages::kInterrupted)})
-        << stepsBack;
+    EXPECT_EQ(folderChecked, stepsBack <= 2) << stepsBack;
+    const std::vector<std::string> shown =
+        stepsBack == 1 ? std::vector<std::string>{"<clear>", "", "", notice, "", interrupted}
+                       : std::vector<std::string>{interrupted};
+    EXPECT_EQ(run.console.lines, shown) << stepsBack;
   }
+}
+
+// A console write may block (a terminal stopped with Ctrl+S): a request that
+// comes while the notice to quit the host is written keeps the host from
+// starting, the notice then the line that says so on the console, and the
+// forms and the list stay.
+TEST(RunDriver, RequestWhileTheNoticeIsWrittenKeepsTheHostFromStarting) {
+  const std::string batch = kRootStart + "<nyomtatvany>\r\n</nyomtatvany>\r\n" + kRootEnd;
+  const std::string notice(handoff::messages::kQuitHostToContinue);
+  ToolRun run;
+  RegisterHost(run);
+  run.console.whileWriting = [&](std::string_view line) {
+    if (line == notice) run.cancelSignals.checksBefore = run.cancelSignals.checks;
+  };
+  run.Run("a.xml", batch);
+  EXPECT_TRUE(run.interrupted);
+  EXPECT_TRUE(run.processes.runs.empty());
+  EXPECT_FALSE(run.cancelSignals.caught);
+  EXPECT_EQ(run.console.lines, (std::vector<std::string>{"<clear>", "", "", notice, "",
+                                                         std::string(messages::kInterrupted)}));
+  EXPECT_EQ(run.files.files.at(BatchName("a.xml")), batch);
+  EXPECT_EQ(run.files.files.at("a.Txt"), "a0001.Xml\r\n");
+  EXPECT_EQ(run.files.files.count("a0001.Xml"), 1u);
 }
 
 // Several batches: each is split and handed over in turn as if given alone,
@@ -633,6 +668,35 @@ TEST(RunDriver, TurnThatCantServeStopsTheRunBeforeAnyBatch) {
     EXPECT_TRUE(run.processes.runs.empty()) << several;
     EXPECT_EQ(run.files.files.count("a.Txt"), 0u) << several;
   }
+}
+
+// Batches that clash stop the run before any is cut, as a turn that can't
+// serve does: one error stop whose hint names both files, every batch named
+// as not started, and every file as it was.
+TEST(RunDriver, BatchesThatClashStopTheRunBeforeAnyBatch) {
+  ToolRun run;
+  RegisterHost(run);
+  const std::string twoForms =
+      kRootStart + "<nyomtatvany>\r\n</nyomtatvany>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n" +
+      kRootEnd;
+  StoreBatch(run.files, "a.xml", twoForms);
+  StoreBatch(run.files, "a0001.Xml", kRootStart + kRootEnd);
+  const std::map<std::string, std::string> before = run.files.files;
+  run.Run({"a.xml", "a0001.Xml"});
+  EXPECT_EQ(run.end->ending, Ending::kErrorStop);
+  EXPECT_EQ(run.end->status, 217);
+  EXPECT_NE(run.output.written.find("\r\nEINOUTERROR : Access denied\r\n"), std::string::npos)
+      << run.output.written;
+  std::vector<std::string> console;
+  for (const std::string& line : run.console.lines) console.push_back(Utf8FromCp852(line));
+  ASSERT_EQ(console.size(), 5u);
+  EXPECT_EQ(console[0],
+            "A(z) a.xml darabolása felülírná a(z) a0001.Xml fájlt, amelyet szintén megadott.");
+  EXPECT_EQ(std::vector<std::string>(console.begin() + 2, console.end()),
+            (std::vector<std::string>{"Összesítés:", "a.xml: nem került sorra, változatlan.",
+                                      "a0001.Xml: nem került sorra, változatlan."}));
+  EXPECT_EQ(run.files.files, before);
+  EXPECT_TRUE(run.processes.runs.empty());
 }
 
 // A single batch is told of as it always was: no turn line, no summary.

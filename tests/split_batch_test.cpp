@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -60,7 +62,7 @@ TEST(SplitBatch, HoldsTheBatchUntilClosed) {
     testing::MemoryFileSystem files;
     testing::RecordingObserver observer;
     const std::string batchName = testing::StoreBatch(files, "b.xml", batch);
-    SplitResult split = SplitBatch("b.xml", files, observer);
+    SplitResult split = SplitBatch("b.xml", files, observer, {});
     EXPECT_EQ(split.listPath, "b.Txt");
     EXPECT_EQ(files.open, (std::set<std::string>{batchName, "b.Txt"}));
     EXPECT_EQ(files.files.at("b.Txt"), "b0001.Xml\r\n") << "written out";
@@ -69,6 +71,83 @@ TEST(SplitBatch, HoldsTheBatchUntilClosed) {
     EXPECT_EQ(observer.finished[0].formsWritten, 1u);
     split.batch.Close();
     EXPECT_TRUE(files.open.empty());
+  }
+}
+
+// What the split can't give the host stops it before any file is made: a
+// batch in UTF-16, whose mark may come in reads of a byte, and a name with a
+// line end, which would cut its line of the list. A UTF-8 mark, or the first
+// byte alone of a UTF-16 one, is text as any other.
+TEST(SplitBatch, WhatTheHostCantBeGivenStopsBeforeAnyFileIsMade) {
+  const std::string batch =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
+  std::string littleEndian = "\xFF\xFE";
+  std::string bigEndian = "\xFE\xFF";
+  for (const char c : batch) {
+    littleEndian += std::string{c, '\0'};
+    bigEndian += std::string{'\0', c};
+  }
+  using Files = std::map<std::string, std::string>;
+  const struct {
+    const char* name;
+    std::string argument;
+    std::string batch;
+    std::size_t readSize;
+    std::optional<FailureCause> cause;
+    std::string error;  // the report's class and message
+    Files written;
+  } cases[] = {
+      {"UTF-16, little endian",
+       "b.xml",
+       littleEndian,
+       1,
+       FailureCause::kBatchInUtf16,
+       "EINOUTERROR : Invalid input",
+       {}},
+      {"UTF-16, big endian",
+       "b.xml",
+       bigEndian,
+       64,
+       FailureCause::kBatchInUtf16,
+       "EINOUTERROR : Invalid input",
+       {}},
+      {"a line feed in the batch's own name",
+       "a\nb.xml",
+       batch,
+       64,
+       FailureCause::kNameListCantHold,
+       "EINOUTERROR : Invalid filename",
+       {}},
+      {"a carriage return in its folder's name",
+       "in\r/b.xml",
+       batch,
+       64,
+       FailureCause::kNameListCantHold,
+       "EINOUTERROR : Invalid filename",
+       {}},
+      {"the first byte of a mark alone",
+       "b.xml",
+       "\xFF",
+       64,
+       FailureCause::kBatchEndsWithoutRootEnd,
+       "EINOUTERROR : Invalid input",
+       {{"b.Txt", ""}}},
+      {"a UTF-8 mark",
+       "b.xml",
+       "\xEF\xBB\xBF" + batch,
+       1,
+       std::nullopt,
+       "",
+       {{"b.Txt", "b0001.Xml\r\n"}, {"b0001.Xml", "\xEF\xBB\xBF" + batch}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::SplitRun run;
+    run.files.SetReadSize(c.readSize);
+    run.Run(c.argument, c.batch);
+    EXPECT_EQ(run.cause, c.cause);
+    EXPECT_EQ(run.error.value_or(""), c.error);
+    EXPECT_EQ(run.Written(), c.written);
   }
 }
 

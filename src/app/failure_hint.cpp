@@ -38,6 +38,7 @@ using Slots = messages::hint::Values;
 // What fills each named place of a hint text.
 Slots SlotsFor(const FailureContext& context) {
   return {.file = ShownName(context.fileName),
+          .other = ShownName(context.otherFileName),
           .line = NumberOrNothing(context.batchLine),
           .start = NumberOrNothing(context.formLine),
           .text = Quoted(context),
@@ -59,6 +60,12 @@ Slots ForCharacter(Slots slots, const FailureContext& context) {
 // file that was being operated on.
 Slots ForBatch(Slots slots, const FailureContext& context) {
   slots.file = ShownName(context.batchName);
+  return slots;
+}
+
+// For a hint about a file the tool would write: {text} is its name.
+Slots ForWrittenName(Slots slots, const FailureContext& context) {
+  slots.text = ShownName(context.text);
   return slots;
 }
 
@@ -118,9 +125,18 @@ Hint AboutTheBatch(const FailureContext& context, const Slots& slots) {
   return Fill(kText, ForBatch(slots, context));
 }
 
+// A character of a name that can't be written where it is to go, and where
+// to rename it.
 template <const auto& kText>
-Hint AboutACharacter(const FailureContext& context, const Slots& slots) {
-  return Fill(kText, ForCharacter(slots, context));
+Hint AboutACharacterToRename(const FailureContext& context, const Slots& slots) {
+  Hint hint = Fill(kText, ForCharacter(slots, context));
+  hint.emplace_back(messages::hint::kRenameWhereItStands);
+  return hint;
+}
+
+template <const auto& kText>
+Hint AboutAWrittenName(const FailureContext& context, const Slots& slots) {
+  return Fill(kText, ForWrittenName(slots, context));
 }
 
 template <const auto& kText>
@@ -165,6 +181,10 @@ constexpr std::array<HintRow, kFailureCauses> kHints{{
     {Cause::kLinkAtName, AboutTheFile<kLinkAtName>},
     {Cause::kNameTooLong, AboutTheFile<kNameTooLong>},
     {Cause::kFolderMoved, AsItIs<kFolderMoved>},
+    {Cause::kBatchOfTheRun, AboutTheFile<kBatchOfTheRun>},
+    {Cause::kBatchGivenTwice, AsItIs<kBatchGivenTwice>},
+    {Cause::kBatchWritesOverGiven, AsItIs<kBatchWritesOverGiven>},
+    {Cause::kBatchesWriteOneFile, AboutAWrittenName<kBatchesWriteOneFile>},
     {Cause::kTextOutsideForm, AboutTheBatch<kTextOutsideForm>, kNamesLine},
     {Cause::kLongTextOutsideForm, LongTextOutsideForm, kNamesLine},
     {Cause::kFormEndOutsideForm, AboutTheBatch<kFormEndOutsideForm>, kNamesLine},
@@ -181,11 +201,14 @@ constexpr std::array<HintRow, kFailureCauses> kHints{{
     {Cause::kFormStartInsideForm, AboutTheBatch<kFormStartInsideForm>, kNamesLine},
     {Cause::kBatchEndsInsideForm, AboutTheBatch<kBatchEndsInsideForm>},
     {Cause::kBatchEndsWithoutRootEnd, AboutTheBatch<kBatchEndsWithoutRootEnd>},
+    {Cause::kBatchInUtf16, AsItIs<kBatchInUtf16>},
     {Cause::kHeaderTooLong, AboutTheBatch<kHeaderTooLong>},
     {Cause::kTagTooLong, TagTooLong, kNamesLine},
-    {Cause::kNameHostCantRead, AboutACharacter<kNameHostCantRead>},
+    {Cause::kNameHostCantRead, AboutACharacterToRename<kNameHostCantRead>},
+    {Cause::kNameListCantHold, AboutACharacterToRename<kNameListCantHold>},
     {Cause::kRegistryValueNotAString, AsItIs<kRegistryValueNotAString>},
     {Cause::kRegistryValueUnreadable, AsItIs<kRegistryValueUnreadable>},
+    {Cause::kTurnFolderCantServe, AsItIs<kTurnFolderCantServe>},
     {Cause::kTurnFileCantServe, AsItIs<kTurnFileCantServe>},
 }};
 

@@ -78,14 +78,16 @@ constexpr Text kDoneShortest = u8"{forms} db"_cp852;
 // statement, which a summary of several batches shows alone.
 namespace hint {
 
-// What fills the slots: {file}, {line} (a line number of the batch), {start}
-// (the line where a form left unfinished began), {text}, {number} (the
-// report's error number), {key} and {value} (a registry key and value).
+// What fills the slots: {file}, {other} (a second file, where two clash),
+// {line} (a line number of the batch), {start} (the line where a form left
+// unfinished began), {text}, {number} (the report's error number), {key} and
+// {value} (a registry key and value).
 struct Values {
-  std::string file, line, start, text, number, key, value;
+  std::string file, other, line, start, text, number, key, value;
 };
-inline constexpr std::array<Slot<Values>, 7> kSlots{{
+inline constexpr std::array<Slot<Values>, 8> kSlots{{
     {"file", &Values::file},
+    {"other", &Values::other},
     {"line", &Values::line},
     {"start", &Values::start},
     {"text", &Values::text},
@@ -191,17 +193,33 @@ constexpr std::array<Text, 2> kBatchEndsWithoutRootEnd{
     u8"csonkának látszik, nyomtatványok hiányozhatnak belőle."_cp852,
 };
 
+// The batch was saved in UTF-16 ("Unicode" in Notepad), which the tool
+// does not read, as its first two bytes, the byte-order mark, tell.
+constexpr std::array<Text, 2> kBatchInUtf16{
+    u8"A(z) {file} fájl UTF-16 (Unicode) kódolású, ezt a program nem tudja feldolgozni."_cp852,
+    u8"Nyissa meg a Jegyzettömbben, mentse el a Mentés másként paranccsal úgy, hogy a Kódolás "
+    u8"mezőben UTF-8 vagy ANSI álljon, majd indítsa újra a darabolást."_cp852,
+};
+
 constexpr Text kHeaderTooLong =
     u8"A(z) {file} fájlban az első nyomtatvány előtti szöveg túl hosszú."_cp852;
 
 // Windows can't give the host a name of the batch's files: its ANSI code
 // page lacks a character of it, and the folder has no short name without it.
-constexpr std::array<Text, 2> kNameHostCantRead{
+constexpr Text kNameHostCantRead =
     u8"A(z) {file} nevében álló {text} karaktert ez a Windows nem tudja átadni a Pelk 2006 "
-    u8"programnak."_cp852,
+    u8"programnak."_cp852;
+
+// A name of the batch's files holds a line end (natively), which would cut
+// its line of the list in two.
+constexpr Text kNameListCantHold =
+    u8"A(z) {file} nevében álló {text} karakter sortörés, ezért a név nem kerülhet a Pelk 2006 "
+    u8"programnak átadott listába."_cp852;
+
+// Said after either: what to do about the character.
+constexpr std::string_view kRenameWhereItStands =
     u8"Nevezze át a fájlt vagy a mappát, amelynek a nevében áll, majd indítsa újra a "
-    u8"darabolást."_cp852,
-};
+    u8"darabolást."_cp852;
 
 // Another program holds the file.
 constexpr Text kHeldByAnotherProgram =
@@ -250,6 +268,37 @@ constexpr std::array<Text, 2> kFolderMoved{
     u8"Ezért a Pelk 2006 program nem indult el. Indítsa újra a darabolást."_cp852,
 };
 
+// A file to be written is one of the run's batches, reached by another name
+// (a short name, a link).
+constexpr Text kBatchOfTheRun =
+    u8"A(z) {file} fájl ugyanaz, mint az egyik feldarabolásra megadott köteg (más néven), ezért "
+    u8"a program nem írja felül."_cp852;
+
+// The run was given one batch twice, by one name or two: its forms would
+// reach the host twice.
+constexpr std::array<Text, 2> kBatchGivenTwice{
+    u8"A(z) {file} és a(z) {other} ugyanaz a fájl: a köteget kétszer adta meg."_cp852,
+    u8"Minden köteget csak egyszer adjon meg, különben a nyomtatványai kétszer kerülnének a "
+    u8"Pelk 2006 programba."_cp852,
+};
+
+// A batch's split would write over another file the run was given; mostly
+// a form file of an earlier run, selected with the rest of its folder.
+constexpr std::array<Text, 2> kBatchWritesOverGiven{
+    u8"A(z) {file} darabolása felülírná a(z) {other} fájlt, amelyet szintén megadott."_cp852,
+    u8"Lehet, hogy a(z) {other} egy korábbi darabolásból maradt (például mert a mappa minden "
+    u8"xml fájlját kijelölte): hagyja ki, vagy nevezze át, majd indítsa újra a darabolást."_cp852,
+};
+
+// The splits of two batches would write one file ({text}), the later over
+// the earlier's.
+constexpr std::array<Text, 2> kBatchesWriteOneFile{
+    u8"A(z) {file} és a(z) {other} kötegből egyaránt a(z) {text} fájl készülne, így az egyik "
+    u8"felülírná a másikat."_cp852,
+    u8"Nevezze át az egyik köteget, vagy tegye másik mappába, majd indítsa újra a "
+    u8"darabolást."_cp852,
+};
+
 constexpr Text kFileNotFound = u8"A(z) {file} fájl nem található."_cp852;
 
 // A folder on the file's path is missing.
@@ -275,6 +324,17 @@ constexpr Text kRegistryValueNotAString =
 constexpr Text kRegistryValueUnreadable =
     u8"A Pelk 2006 helyét megadó \"{value}\" érték nem olvasható a rendszerleíró adatbázis "
     u8"{key} kulcsában."_cp852;
+
+// The folder of the turn at the host is not the user's own, or others may
+// open it.
+constexpr std::array<Text, 3> kTurnFolderCantServe{
+    u8"A(z) {file} mappa nem a felhasználó saját, csak általa megnyitható mappája (hanem pl. "
+    u8"hivatkozás, fájl, más felhasználó mappája, vagy mások is megnyithatják)."_cp852,
+    u8"Ebben a mappában vigyáz a program arra, hogy egyszerre csak egy Pelk 2006 import "
+    u8"fusson."_cp852,
+    u8"Törölje a mappát (ha nem lehet, a rendszergazda törölheti), majd indítsa újra a "
+    u8"darabolást."_cp852,
+};
 
 // The lock file that gives runs their turn at the host is not the user's own
 // regular file.
@@ -338,6 +398,7 @@ static_assert(ShownAsItStands(kUsage) && ShownAsItStands(kNotXml) &&
               ShownAsItStands(kInterrupted) && ShownAsItStands(kStopWhenHostEnds) &&
               ShownAsItStands(kRestNotStarted) && ShownAsItStands(kPressAKeyToClose) &&
               ShownAsItStands(batches::kSummary) && ShownAsItStands(hint::kMaybeHeldByHost) &&
+              ShownAsItStands(hint::kRenameWhereItStands) &&
               ShownAsItStands(hint::kUnexpectedFailure));
 
 }  // namespace formsplit::messages

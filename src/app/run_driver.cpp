@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/batch_summary.h"
@@ -13,7 +14,9 @@
 #include "app/failure_hint.h"
 #include "app/messages.h"
 #include "handoff/host_launcher.h"
+#include "report/io_error.h"
 #include "report/run_error.h"
+#include "splitting/batch_clash.h"
 #include "splitting/split_batch.h"
 
 namespace formsplit {
@@ -38,20 +41,33 @@ void StopIfRequested(CancelSignals& cancelSignals) {
   if (cancelSignals.Recorded().Any()) throw RunInterrupted();
 }
 
-BatchEnd EndOfHandOff(const HostRun& run, std::uint64_t forms) {
-  if (!run.found) return {Ending::kHostNotFound, exit_status::kHostNotFound, forms, run.whyNotRun};
+// The batch's end for each way its hand-off went, with the forms it wrote.
+struct EndOfHandOff {
+  std::uint64_t forms;
+
+  BatchEnd operator()(const HostNotFound& run) const {
+    return {Ending::kHostNotFound, exit_status::kHostNotFound, forms, run.whyNotRun};
+  }
   // A host that never started left no exit code behind.
-  if (!run.exitCode) {
+  BatchEnd operator()(const HostNotStarted& run) const {
     return {Ending::kHostNotStarted, exit_status::kNoHostStatus, forms, run.whyNotRun};
   }
-  return {Ending::kHostEnded, exit_status::FromHostCode(*run.exitCode), forms};
-}
+  BatchEnd operator()(const HostEnded& run) const {
+    return {Ending::kHostEnded, exit_status::FromHostCode(run.exitCode), forms};
+  }
+};
 
-// The person is told at once that their request arrived while the host
-// works, whose window may never show it.
-class StopWhenHostEnds final : public HostWaitObserver {
+// The run's say in the host's start and wait. Its last look at the requests
+// to end is made with the start, so that one recorded while the notice was
+// written, which may block, still keeps the host from starting. One recorded
+// while the host works is told at once, as the host's window may never show
+// the console.
+class WatchOverTheHost final : public HostRunWatch {
  public:
-  explicit StopWhenHostEnds(Console& console) : console_(console) {}
+  WatchOverTheHost(Console& console, CancelSignals& cancelSignals)
+      : console_(console), cancelSignals_(cancelSignals) {}
+
+  void AboutToStart() override { StopIfRequested(cancelSignals_); }
 
   void RequestRecorded() noexcept override {
     try {
@@ -62,6 +78,7 @@ class StopWhenHostEnds final : public HostWaitObserver {
 
  private:
   Console& console_;
+  CancelSignals& cancelSignals_;
 };
 
 // Watches the split block by block: stops it when a request to end has
@@ -95,24 +112,25 @@ struct Split {
 
 // Splits the batch with its progress on the console; a request to end stops
 // the split in order between blocks. However the split ends, the progress
-// line is ended.
-Split SplitWithProgress(const std::string& argument, Services& services,
-                        const ProgressTiming& timing) {
+// line is ended. No file written is one of `kept`.
+Split SplitWithProgress(const std::string& argument, std::vector<FileIdentity> kept,
+                        Services& services, const ProgressTiming& timing) {
   ProgressLine progress(services.console, services.clock, timing);
   SplitWatch watch(progress, services.cancelSignals);
-  SplitResult result = SplitBatch(argument, services.files, watch);
+  SplitResult result = SplitBatch(argument, services.files, watch, std::move(kept));
   return {std::move(result), watch.FormsWritten()};
 }
 
 // The hand-off as the run's own steps: find the host, take the user's turn
 // at it, check that the list still leads to the forms, and start the host
 // and wait for it, with `heading` kept on the console while it works. The
-// run reads the requests to end before each step: one recorded by then,
-// whether it came after the last block or cut the wait for the turn short,
-// keeps the host from starting, and the console is told to quit the host
-// only once it is about to start. The folder is checked last, once the turn
-// is taken, since the wait for it may last as long as another run's host
-// works. The turn is let go once the host has ended.
+// run reads the requests to end before each step, and last with the host's
+// start, once the notice to quit the host is written: one recorded by then,
+// whether it came after the last block, cut the wait for the turn short or
+// came while the notice was written, keeps the host from starting. The
+// folder is checked last, once the turn is taken, since the wait for it may
+// last as long as another run's host works. The turn is let go once the
+// host has ended.
 HostRun HandOff(const SplitResult& split, const std::string& heading, Services& services) {
   StopIfRequested(services.cancelSignals);
   FoundHost host = FindHost(services.console, services.registry, services.processes);
@@ -120,24 +138,23 @@ HostRun HandOff(const SplitResult& split, const std::string& heading, Services& 
   StopIfRequested(services.cancelSignals);
   const std::unique_ptr<HostTurn> turn = TakeTurn(services.turns, services.console);
   StopIfRequested(services.cancelSignals);
-  // The wait for the turn ends without it only for a request to end.
-  if (!turn) throw RunInterrupted();
   split.folder.CheckStillAtItsPath();
   StopIfRequested(services.cancelSignals);
-  StopWhenHostEnds observer(services.console);
+  WatchOverTheHost watch(services.console, services.cancelSignals);
   return RunHost(host.executable, split.listPath, heading, services.console, services.processes,
-                 observer);
+                 watch);
 }
 
 // Splits the batch into form files and a list file, then hands the list to
 // the host. The batch is held until the host has ended.
 BatchEnd SplitAndHandOff(const std::string& argument, const std::string& heading,
-                         Services& services, const ProgressTiming& timing) {
+                         std::vector<FileIdentity> kept, Services& services,
+                         const ProgressTiming& timing) {
   if (!HasXmlExtension(argument)) return SayNotXml(services.console);
-  Split split = SplitWithProgress(argument, services, timing);
+  Split split = SplitWithProgress(argument, std::move(kept), services, timing);
   const HostRun run = HandOff(split.result, heading, services);
   split.result.batch.Close();
-  return EndOfHandOff(run, split.formsWritten);
+  return std::visit(EndOfHandOff{split.formsWritten}, run);
 }
 
 // Whatever was thrown, as the error it stops the run with.
@@ -193,17 +210,30 @@ void WriteSummary(const std::vector<std::string>& batches, const std::vector<Bat
 // One batch, as a run given it alone. Files still open are written out and
 // closed while a failure unwinds to here, before the report is made. A
 // request to end that stops the batch before its host starts leaves the
-// files written so far complete and named in the list.
-BatchEnd RunBatch(const std::string& argument, const std::string& heading, Services& services,
+// files written so far complete and named in the list. No file written is
+// one of `kept`, the other files the run was given.
+BatchEnd RunBatch(const std::string& argument, const std::string& heading,
+                  std::vector<FileIdentity> kept, Services& services,
                   const ProgressTiming& timing) {
   try {
-    return SplitAndHandOff(argument, heading, services, timing);
+    return SplitAndHandOff(argument, heading, std::move(kept), services, timing);
   } catch (const RunInterrupted&) {
     WriteLines(services.console, {std::string(messages::kInterrupted)});
     return {Ending::kInterrupted, std::nullopt};
   } catch (...) {
     return StopWithReport(std::current_exception(), services);
   }
+}
+
+// The files given other than the one at `index`, by identity: those its
+// split must never write over by another name. The batch at `index` needs
+// no naming: it is held while it is split, so no file written can be it.
+std::vector<FileIdentity> FilesBesides(const std::vector<GivenFile>& given, std::size_t index) {
+  std::vector<FileIdentity> files;
+  for (std::size_t other = 0; other < given.size(); ++other) {
+    if (other != index && given[other].place.file) files.push_back(*given[other].place.file);
+  }
+  return files;
 }
 
 // A batch after which none is started: the host is not there for any, or
@@ -219,8 +249,8 @@ bool EndsTheRun(const BatchEnd& end) {
 // as interrupted; one recorded during the last batch leaves the run's end
 // as it is. With several batches, each is named before its turn and the
 // console gets a summary.
-RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
-                  const ProgressTiming& timing) {
+RunEnd RunBatches(const std::vector<std::string>& batches, const std::vector<GivenFile>& given,
+                  Services& services, const ProgressTiming& timing) {
   const bool several = batches.size() > 1;
   std::vector<BatchEnd> ends;
   bool restLeftByRequest = false;
@@ -233,7 +263,7 @@ RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
     }
     const std::string turn = several ? TurnLine(ends.size(), batches.size(), batch) : "";
     if (several) services.console.WriteLine(turn);
-    ends.push_back(RunBatch(batch, turn, services, timing));
+    ends.push_back(RunBatch(batch, turn, FilesBesides(given, ends.size()), services, timing));
   }
   if (several) WriteSummary(batches, ends, services.console);
   if (restLeftByRequest || ends.back().ending == Ending::kInterrupted) {
@@ -242,13 +272,49 @@ RunEnd RunBatches(const std::vector<std::string>& batches, Services& services,
   return EndOfAll(ends);
 }
 
+// Every file given, where it lies; a batch as its split opens it.
+std::vector<GivenFile> PlacesOf(const std::vector<std::string>& arguments, FileSystem& files) {
+  std::vector<GivenFile> given;
+  for (const std::string& argument : arguments) {
+    const bool split = HasXmlExtension(argument);
+    given.push_back({files.PlaceOf(split ? BatchName(argument) : argument), split});
+  }
+  return given;
+}
+
+FailureCause CauseOf(ClashKind kind) {
+  switch (kind) {
+    case ClashKind::kGivenTwice: return FailureCause::kBatchGivenTwice;
+    case ClashKind::kWritesOver: return FailureCause::kBatchWritesOverGiven;
+    case ClashKind::kWriteTheSame: return FailureCause::kBatchesWriteOneFile;
+  }
+  return FailureCause::kUnknown;
+}
+
+// No split of the run may write over a file given, nor two splits write one
+// file: the later would destroy what the earlier wrote, or a batch not yet
+// split. The files are named as the person gave them.
+void KeepBatchesApart(const std::vector<std::string>& arguments,
+                      const std::vector<GivenFile>& given) {
+  const std::optional<Clash> clash = FindClash(given, SameFileName);
+  if (!clash) return;
+  RunError error = io_error::Failure(io_error::kAccessDenied, CauseOf(clash->kind));
+  error.Context().fileName = arguments[clash->first];
+  error.Context().otherFileName = arguments[clash->second];
+  error.Context().text = clash->written;
+  throw error;
+}
+
 // What the turn at the host is kept in is made ready once, before any batch
-// is cut: what can never serve, or can't be made or opened, stops the run,
-// and no batch is started.
-std::optional<RunEnd> StopIfTheTurnCantServe(const std::vector<std::string>& batches,
-                                             Services& services) {
+// is cut, and the batches are seen to be apart: what can never serve, or
+// can't be made or opened, and batches that clash stop the run, and no batch
+// is started.
+std::optional<RunEnd> StopIfTheRunCantStart(const std::vector<std::string>& batches,
+                                            const std::vector<GivenFile>& given,
+                                            Services& services) {
   try {
     services.turns.Check();
+    KeepBatchesApart(batches, given);
     return std::nullopt;
   } catch (...) {
     const BatchEnd stopped = StopWithReport(std::current_exception(), services);
@@ -261,10 +327,11 @@ RunEnd Run(const std::vector<std::string>& batches, Services& services,
            const ProgressTiming& timing) {
   const CaughtCancelSignals caught(services.cancelSignals);
   if (batches.empty()) return ShowUsage(services.console);
-  if (const std::optional<RunEnd> stopped = StopIfTheTurnCantServe(batches, services)) {
+  const std::vector<GivenFile> given = PlacesOf(batches, services.files);
+  if (const std::optional<RunEnd> stopped = StopIfTheRunCantStart(batches, given, services)) {
     return *stopped;
   }
-  return RunBatches(batches, services, timing);
+  return RunBatches(batches, given, services, timing);
 }
 
 }  // namespace

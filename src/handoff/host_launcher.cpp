@@ -6,6 +6,7 @@
 
 #include "handoff/messages.h"
 #include "platform/cp852.h"
+#include "platform/file_system.h"
 
 namespace formsplit {
 namespace {
@@ -33,9 +34,10 @@ void ClearBelow(std::string_view heading, Console& console) {
 }
 
 // Tells the console why the host did not run, and gives the run's account of it.
-HostRun NotRun(bool found, std::string whyNotRun, Console& console) {
+template <typename NotRun>
+NotRun SayWhy(std::string_view whyNotRun, Console& console) {
   console.WriteLine(whyNotRun);
-  return {found, std::nullopt, std::move(whyNotRun)};
+  return {std::string(whyNotRun)};
 }
 
 using NotRunText = handoff::messages::not_run::Values;
@@ -51,11 +53,11 @@ NotRunText SaidOf(const std::string& executable) {
 FoundHost FindHost(Console& console, Registry& registry, HostProcesses& processes) {
   using namespace handoff::messages;
   const std::string folder = ReadHostFolder(registry);
-  if (folder.empty()) return {{}, NotRun(false, std::string(not_run::kNotRecorded), console)};
-  // The folder is recorded with its closing separator.
-  std::string executable = folder + "Pelk.Exe";
+  if (folder.empty()) return {{}, SayWhy<HostNotFound>(not_run::kNotRecorded, console)};
+  // Installers record the folder with its closing separator or without.
+  std::string executable = PathInFolder(folder, "Pelk.Exe");
   if (!processes.Exists(executable)) {
-    return {{}, NotRun(false, not_run::kNotInFolder.Fill(SaidOf(executable)), console)};
+    return {{}, SayWhy<HostNotFound>(not_run::kNotInFolder.Fill(SaidOf(executable)), console)};
   }
   return {std::move(executable), {}};
 }
@@ -68,22 +70,22 @@ std::unique_ptr<HostTurn> TakeTurn(HostTurns& turns, Console& console) {
 
 HostRun RunHost(const std::string& executable, const std::string& listPath,
                 std::string_view heading, Console& console, HostProcesses& processes,
-                HostWaitObserver& observer) {
+                HostRunWatch& watch) {
   using namespace handoff::messages;
   ClearBelow(heading, console);
   console.WriteLine("");
   console.WriteLine("");
   console.WriteLine(kQuitHostToContinue);
   console.WriteLine("");
-  const HostOutcome outcome = processes.RunAndWait(executable, listPath, observer);
+  const HostOutcome outcome = processes.RunAndWait(executable, listPath, watch);
   ClearBelow(heading, console);
   if (!outcome.exitCode) {
     NotRunText said = SaidOf(executable);
     said.code = std::to_string(outcome.startFailure.code);
     said.text = Cp852FromUtf8(outcome.startFailure.text);
-    return NotRun(true, not_run::kWouldNotStart.Fill(said), console);
+    return SayWhy<HostNotStarted>(not_run::kWouldNotStart.Fill(said), console);
   }
-  return {true, outcome.exitCode, {}};
+  return HostEnded{*outcome.exitCode};
 }
 
 }  // namespace formsplit

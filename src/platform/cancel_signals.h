@@ -6,13 +6,15 @@
 // request means for the run is the run's to decide. The owner only keeps its
 // waits honest:
 // - until the host starts, every wait of the run (a batch read from a pipe,
-//   the wait for the turn at the host) is cut short by a request, for the
-//   run to read it: the run reads the requests before each step of the
-//   hand-off, the host's start last, and decides;
+//   the wait for the turn at the host) is cut short by a request, and
+//   throws RunInterrupted: the run reads the requests before each step of
+//   the hand-off, and last at the host's start itself, with nothing between
+//   that look and the start (HostRunWatch, platform/host_process.h), and
+//   decides;
 // - while the host works (HostWorks, in the platform's own folder), the tool
 //   waits for it whatever is asked of it: the host decides, a request that
 //   reaches the tool alone is passed on to it, and the run is told of the
-//   first request at once (HostWaitObserver, platform/host_process.h).
+//   first request at once (HostRunWatch).
 #pragma once
 
 #include <optional>

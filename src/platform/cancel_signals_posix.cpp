@@ -260,7 +260,7 @@ void HostWorks::PassOnNewRequests(pid_t host) {
   passedOnUpTo_ = now;
 }
 
-std::optional<int> HostWorks::WaitForEnd(pid_t host, HostWaitObserver& observer) {
+std::optional<int> HostWorks::WaitForEnd(pid_t host, HostRunWatch& watch) {
   const sigset_t child = SetOf(SIGCHLD);
   bool told = false;
   try {
@@ -268,7 +268,7 @@ std::optional<int> HostWorks::WaitForEnd(pid_t host, HostWaitObserver& observer)
       owner.Wait(nullptr, 0, child);
       PassOnNewRequests(host);
       if (!told && record.FirstSince(mark_)) {
-        observer.RequestRecorded();
+        watch.RequestRecorded();
         told = true;
       }
     }

@@ -102,13 +102,39 @@ CancelSignals& RealCancelSignals() { return owner; }
 // The status the default handler of every control event gives.
 void EndAsCancelled(const CancelRequests& /*requests*/) { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
-bool HostWorks::WaitForEnd(HANDLE process, HostWaitObserver& observer) {
+namespace {
+
+// How long a host that a console event ended leaves this process's handler
+// to record the same event: far longer than the system takes to start the
+// handler's thread, even on a loaded machine.
+constexpr DWORD kEventAfterHostMs = 2000;
+
+// The console gives its events to every program on it, each on a thread of
+// its own, so a host that Ctrl+C or Ctrl+Break ended (the default handler's
+// status) may be gone before this process's handler has run. The run reads
+// the requests as soon as the host has ended, and would otherwise start the
+// next batch on a Ctrl+C that stopped this one.
+void LetTheEventThatEndedTheHostArrive(HANDLE process, HANDLE request) {
+  DWORD code = 0;
+  if (request == nullptr || !GetExitCodeProcess(process, &code) ||
+      code != static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) {
+    return;
+  }
+  WaitForSingleObject(request, kEventAfterHostMs);
+}
+
+}  // namespace
+
+bool HostWorks::WaitForEnd(HANDLE process, HostRunWatch& watch) {
   const HANDLE request = requestArrived;
   if (request != nullptr) {
     const HANDLE objects[] = {process, request};
     const DWORD woke = WaitForMultipleObjects(2, objects, FALSE, INFINITE);
-    if (woke == WAIT_OBJECT_0) return true;
-    if (woke == WAIT_OBJECT_0 + 1) observer.RequestRecorded();
+    if (woke == WAIT_OBJECT_0) {
+      LetTheEventThatEndedTheHostArrive(process, request);
+      return true;
+    }
+    if (woke == WAIT_OBJECT_0 + 1) watch.RequestRecorded();
   }
   // The host is waited for whatever else happens.
   return WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0;

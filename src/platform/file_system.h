@@ -8,8 +8,28 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace formsplit {
+
+// What the file system knows a file or a folder by, whatever path leads to
+// it: natively its device and inode, on Windows its volume's serial number
+// and its file index.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Where a name leads, looked up without opening it for use, so that a file
+// another program holds is looked up all the same.
+struct FilePlace {
+  std::string ownName;                 // the name's last part, without its folder
+  std::optional<FileIdentity> folder;  // nothing when the folder can't be looked up
+  std::optional<FileIdentity> file;    // nothing when nothing is there
+  std::optional<std::uint64_t> size;   // a file on a disk's; nothing for a pipe or a device
+};
 
 // Keeps a file held after it was closed, for as long as this lives.
 class FileHold {
@@ -50,7 +70,8 @@ class Folder {
   // `name` names a file of this folder as the name it was opened by does
   // (FileSystem::OpenFolderOf): the folder's path and the file's own name.
   // The file is created, or emptied if it exists; it is opened for writing
-  // only. A file that another program holds is left as it was.
+  // only. A file that another program holds is left as it was, and so is one
+  // of the files the folder was to keep (OpenFolderOf), under whatever name.
   virtual std::unique_ptr<File> CreateForWriting(const std::string& name) = 0;
   // Whether the folder's path still leads to this folder, so that a program
   // given the names of its files by path finds these files.
@@ -67,13 +88,31 @@ class FileSystem {
   // The rights to write into it and to search it are all it needs, as
   // creating its files does. A folder that is missing or can't be opened
   // raises the failure that creating `name` in it raises, here or when that
-  // file is created.
-  virtual std::unique_ptr<Folder> OpenFolderOf(const std::string& name) = 0;
+  // file is created. No file created through it is ever one of `kept`: a
+  // file there by another name (a short name, a link) is refused as one
+  // the run reads ("Access denied").
+  virtual std::unique_ptr<Folder> OpenFolderOf(const std::string& name,
+                                               std::vector<FileIdentity> kept) = 0;
+  // Where `name` leads, and its folder; it raises nothing.
+  virtual FilePlace PlaceOf(const std::string& name) = 0;
 };
+
+// Whether two names of files in one folder name the same file, as the
+// platform's file system compares them: byte for byte natively, on Windows
+// without regard to case, for every letter.
+bool SameFileName(std::string_view one, std::string_view other);
 
 // Whether the platform's file names compare without regard to case, so that
 // "a.xml" and "A.XML" name one file.
 bool NamesCompareWithoutCase();
+
+// The characters that end a folder's name in a path; the first is the one
+// the platform writes.
+std::string_view FolderSeparators();
+
+// The path of the file `name` in the folder `folder`, named with its closing
+// separator or without: "C:\Pelk2006" and "C:\Pelk2006\" are one folder.
+std::string PathInFolder(std::string_view folder, std::string_view name);
 
 // The platform's real file system.
 FileSystem& RealFileSystem();

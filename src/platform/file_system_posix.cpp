@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/cancel_signals.h"
 #include "platform/file_system.h"
@@ -27,9 +29,11 @@ namespace {
 
 [[noreturn]] void RaiseFor(int error, const std::string& name) { throw FileFailure(error, name); }
 
-bool IsRegularFile(int descriptor) {
+// The type bits of the mode of the file open on `descriptor`; none when the
+// system can't tell.
+mode_t TypeOf(int descriptor) {
   struct stat status {};
-  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  return ::fstat(descriptor, &status) == 0 ? status.st_mode & S_IFMT : 0;
 }
 
 class HeldDescriptor final : public FileHold {
@@ -108,13 +112,19 @@ UniqueDescriptor OpenForReadingOrRaise(const std::string& name) {
   return descriptor;
 }
 
+bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files) {
+  return std::find(files.begin(), files.end(), file) != files.end();
+}
+
 // A file that exists where one is to be written is refused when it is a pipe
 // or a device, which no text written there would reach as a file, and when
 // it is a link, through which the text would reach a file the person never
 // named: a symbolic link (not followed, so it fails with ELOOP), or a file
-// with another name besides this one. The opened file itself is looked at,
-// so nothing can be put in its place between the look and the write.
-UniqueDescriptor OpenOwnFileOrRaise(int folder, const char* ownName, const std::string& name) {
+// with another name besides this one; and when it is one of `kept`, the
+// files the run reads. The opened file itself is looked at, so nothing can
+// be put in its place between the look and the write.
+UniqueDescriptor OpenOwnFileOrRaise(int folder, const char* ownName, const std::string& name,
+                                    const std::vector<FileIdentity>& kept) {
   RegularFileOpening opening = OpenRegularFile(folder, ownName, O_WRONLY | O_NOFOLLOW);
   if (opening.otherThanRegular) {
     throw io_error::Failure(io_error::kAccessDenied, FailureCause::kNotOrdinaryFile);
@@ -123,6 +133,9 @@ UniqueDescriptor OpenOwnFileOrRaise(int folder, const char* ownName, const std::
     throw io_error::Failure(io_error::kAccessDenied, FailureCause::kLinkAtName);
   }
   if (!opening.file) RaiseFor(opening.error, name);
+  if (IsOneOf(opening.identity, kept)) {
+    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kBatchOfTheRun);
+  }
   return std::move(opening.file);
 }
 
@@ -139,7 +152,12 @@ const char* OwnNamePart(const std::string& name) {
 }
 
 bool SameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+  return IdentityOf(one) == IdentityOf(other);
+}
+
+std::optional<FileIdentity> IdentityAt(const std::string& path, struct stat& status) {
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return IdentityOf(status);
 }
 
 // The folder is opened as a place to create files in, not to be listed:
@@ -154,8 +172,8 @@ constexpr int kOpenAsAPlace = O_SEARCH;
 
 class PosixFolder final : public Folder {
  public:
-  PosixFolder(UniqueDescriptor descriptor, std::string path)
-      : descriptor_(std::move(descriptor)), path_(std::move(path)) {}
+  PosixFolder(UniqueDescriptor descriptor, std::string path, std::vector<FileIdentity> kept)
+      : descriptor_(std::move(descriptor)), path_(std::move(path)), kept_(std::move(kept)) {}
 
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
     const char* ownName = OwnNamePart(name);
@@ -166,7 +184,7 @@ class PosixFolder final : public Folder {
     if (fresh) return Lock(std::move(fresh), name);
     if (errno != EEXIST) RaiseFor(errno, name);
     std::unique_ptr<PosixFile> file =
-        Lock(OpenOwnFileOrRaise(descriptor_.get(), ownName, name), name);
+        Lock(OpenOwnFileOrRaise(descriptor_.get(), ownName, name, kept_), name);
     if (::ftruncate(file->Descriptor(), 0) != 0) RaiseFor(errno, name);
     return file;
   }
@@ -181,29 +199,50 @@ class PosixFolder final : public Folder {
  private:
   UniqueDescriptor descriptor_;
   std::string path_;
+  std::vector<FileIdentity> kept_;
 };
 
 class PosixFileSystem final : public FileSystem {
  public:
+  // A folder opens for reading here, though no read of it succeeds: it is
+  // refused at once, as Windows refuses it, before any file of its split is
+  // made. A pipe or a device is read as a batch.
   std::unique_ptr<File> OpenForReading(const std::string& name) override {
     UniqueDescriptor batch = OpenForReadingOrRaise(name);
-    const bool mayWait = !IsRegularFile(batch.get());
-    return Lock(std::move(batch), name, mayWait);
+    const mode_t type = TypeOf(batch.get());
+    if (S_ISDIR(type)) RaiseFor(EISDIR, name);
+    return Lock(std::move(batch), name, /*mayWait=*/!S_ISREG(type));
   }
 
   // A missing folder fails as creating `name` in it would: "Invalid
   // filename", as FileFailure tells it from a missing file.
-  std::unique_ptr<Folder> OpenFolderOf(const std::string& name) override {
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& name,
+                                       std::vector<FileIdentity> kept) override {
     std::string path = FolderPart(name);
     UniqueDescriptor folder(::open(path.c_str(), kOpenAsAPlace | O_DIRECTORY | O_CLOEXEC));
     if (!folder) RaiseFor(errno, name);
-    return std::make_unique<PosixFolder>(std::move(folder), std::move(path));
+    return std::make_unique<PosixFolder>(std::move(folder), std::move(path), std::move(kept));
+  }
+
+  FilePlace PlaceOf(const std::string& name) override {
+    struct stat status {};
+    FilePlace place{OwnNamePart(name), IdentityAt(FolderPart(name), status), std::nullopt,
+                    std::nullopt};
+    place.file = IdentityAt(name, status);
+    if (place.file && S_ISREG(status.st_mode)) {
+      place.size = static_cast<std::uint64_t>(status.st_size);
+    }
+    return place;
   }
 };
 
 }  // namespace
 
 bool NamesCompareWithoutCase() { return false; }
+
+std::string_view FolderSeparators() { return "/"; }
+
+bool SameFileName(std::string_view one, std::string_view other) { return one == other; }
 
 FileSystem& RealFileSystem() {
   static PosixFileSystem files;

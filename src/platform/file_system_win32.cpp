@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/overwrite.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/long_path_calls.h"
+#include "platform/win32/wide_text.h"
 #include "report/io_error.h"
 
 namespace formsplit {
@@ -162,16 +164,32 @@ void RefuseWhatWindowsKeeps(DWORD attributes) {
   if (cause != FailureCause::kUnknown) throw io_error::Failure(io_error::kAccessDenied, cause);
 }
 
-// Only for the rare file behind a filter, so its cost does not count.
+// Asked of the rare file behind a filter, and, in a run of several files
+// given, of each file written over: about 0.5 ms a file under Wine, where
+// it works out the file's name (FileIdInfo costs as much there).
 BY_HANDLE_FILE_INFORMATION IdentityOf(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file, &info)) RaiseLastError();
   return info;
 }
 
+FileIdentity IdentityIn(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 bool SameFile(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORMATION& other) {
-  return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
-         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+  return IdentityIn(one) == IdentityIn(other);
+}
+
+// A file written over is asked its identity only when the run has other
+// batches to keep: a single batch is held while it is split, so no name
+// leads to it for writing.
+void RefuseAKeptFile(HANDLE file, const std::vector<FileIdentity>& kept) {
+  if (kept.empty()) return;
+  if (std::find(kept.begin(), kept.end(), IdentityIn(IdentityOf(file))) != kept.end()) {
+    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kBatchOfTheRun);
+  }
 }
 
 constexpr DWORD kWriteAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
@@ -232,14 +250,15 @@ constexpr DWORD kKeptInPlace = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // the path can be pointed elsewhere meanwhile, while the folder stays.
 class Win32Folder final : public Folder {
  public:
-  Win32Folder(UniqueHandle folder, std::string path)
-      : folder_(std::move(folder)), path_(std::move(path)) {}
+  Win32Folder(UniqueHandle folder, std::string path, std::vector<FileIdentity> kept)
+      : folder_(std::move(folder)), path_(std::move(path)), kept_(std::move(kept)) {}
 
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
     auto [file, existed] =
         OpenOrRaise(name, kWriteAccess, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT);
     if (existed) {
       file = OpenToWriteOver(std::move(file), name);
+      RefuseAKeptFile(file.get(), kept_);
       if (!SetEndOfFile(file.get())) RaiseLastError();
     }
     return std::make_unique<Win32File>(std::move(file));
@@ -258,7 +277,30 @@ class Win32Folder final : public Folder {
  private:
   UniqueHandle folder_;
   std::string path_;
+  std::vector<FileIdentity> kept_;
 };
+
+// The identity and size of what `path` leads to, a file or a folder, links
+// followed; nothing when it can't be opened. Opened for its attributes only,
+// it is looked up even while another program holds it.
+std::optional<BY_HANDLE_FILE_INFORMATION> InformationAt(const std::string& path) {
+  const UniqueHandle opened = OpenFolderInPlace(path, kKeptInPlace | FILE_SHARE_DELETE);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!opened || !GetFileInformationByHandle(opened.get(), &info)) return std::nullopt;
+  return info;
+}
+
+std::optional<FileIdentity> IdentityAt(const std::string& path) {
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationAt(path);
+  if (!info) return std::nullopt;
+  return IdentityIn(*info);
+}
+
+// The part of a name after its folder (FolderPart).
+std::string OwnNamePart(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name.substr(FolderPart(name).size() - 1);
+}
 
 class Win32FileSystem final : public FileSystem {
  public:
@@ -270,17 +312,40 @@ class Win32FileSystem final : public FileSystem {
   // failure creating it gives. A folder another program has open to rename
   // or delete is held without keeping it in place: its identity still tells
   // a swap.
-  std::unique_ptr<Folder> OpenFolderOf(const std::string& name) override {
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& name,
+                                       std::vector<FileIdentity> kept) override {
     std::string path = FolderPart(name);
     UniqueHandle folder = OpenFolderInPlace(path, kKeptInPlace);
     if (!folder) folder = OpenFolderInPlace(path, kKeptInPlace | FILE_SHARE_DELETE);
-    return std::make_unique<Win32Folder>(std::move(folder), std::move(path));
+    return std::make_unique<Win32Folder>(std::move(folder), std::move(path), std::move(kept));
+  }
+
+  FilePlace PlaceOf(const std::string& name) override {
+    FilePlace place{OwnNamePart(name), IdentityAt(FolderPart(name)), std::nullopt, std::nullopt};
+    if (const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationAt(name)) {
+      place.file = IdentityIn(*info);
+      if ((info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        place.size = (static_cast<std::uint64_t>(info->nFileSizeHigh) << 32) | info->nFileSizeLow;
+      }
+    }
+    return place;
   }
 };
 
 }  // namespace
 
 bool NamesCompareWithoutCase() { return true; }
+
+// Windows takes a slash for a backslash.
+std::string_view FolderSeparators() { return "\\/"; }
+
+// NTFS compares names by upper-casing each UTF-16 unit, as this does.
+bool SameFileName(std::string_view one, std::string_view other) {
+  const std::wstring wideOne = WideFromUtf8(one);
+  const std::wstring wideOther = WideFromUtf8(other);
+  return CompareStringOrdinal(wideOne.data(), static_cast<int>(wideOne.size()), wideOther.data(),
+                              static_cast<int>(wideOther.size()), TRUE) == CSTR_EQUAL;
+}
 
 FileSystem& RealFileSystem() {
   static Win32FileSystem files;

@@ -7,11 +7,21 @@
 
 namespace formsplit {
 
-// Told, while the host works, what the run may want to tell the person at
-// once: the host's window may never show them that their request arrived.
-class HostWaitObserver {
+// The run's say in the host's start and wait. The platform asks it at the
+// very moment the host is to start, with nothing between the answer and the
+// start where a request to end could come unseen, and tells it, while the
+// host works, what the person should hear at once: the host's window may
+// never show them that their request arrived.
+class HostRunWatch {
  public:
-  virtual ~HostWaitObserver() = default;
+  virtual ~HostRunWatch() = default;
+
+  // The run's last look at the requests to end, made just before the host
+  // starts: a request recorded by then, while the notice to quit the host was
+  // written say, keeps it from starting, and this throws RunInterrupted
+  // (platform/cancel_signals.h), which leaves RunAndWait with nothing
+  // started.
+  virtual void AboutToStart() = 0;
 
   // The first request to end recorded while the host works. The tool still
   // waits for the host.
@@ -39,15 +49,16 @@ class HostProcesses {
   virtual bool Exists(const std::string& name) = 0;
 
   // Starts the host with the group-import switch on the list file, waits for
-  // it to end and gives its exit code, or why it could not be started.
-  // The run reads the requests to end before it calls this: the host is
-  // started whatever was recorded, and a request recorded while the host
-  // works, or still pending as it starts, goes to `observer`.
+  // it to end and gives its exit code, or why it could not be started. The
+  // run decides whether the host starts: `watch` is asked just before the
+  // start (AboutToStart), natively with the requests to end held until the
+  // host is spawned, so that one recorded after that look is the host's; a
+  // request recorded while the host works goes to `watch` as well.
   // `listPath` is the list's name as the host reads it (HostNameOfNewFile).
   // The host gets the arguments that the command line of
   // HostCommandLine(executable, listPath) stands for.
   virtual HostOutcome RunAndWait(const std::string& executable, const std::string& listPath,
-                                 HostWaitObserver& observer) = 0;
+                                 HostRunWatch& watch) = 0;
 };
 
 // The exit code of a host whose end could not be waited for: every bit set.

@@ -103,13 +103,17 @@ class PosixHostProcesses final : public HostProcesses {
     return ::lstat(name.c_str(), &info) == 0;
   }
 
+  // The owner of the requests keeps them blocked outside its waits, so one
+  // that comes after the run's last look stays pending until the host's wait
+  // lets it through, and is the host's.
   HostOutcome RunAndWait(const std::string& executable, const std::string& listPath,
-                         HostWaitObserver& observer) override {
+                         HostRunWatch& watch) override {
     std::string program = executable;
     std::string groupImport = GroupImportSwitch(listPath);
     char* arguments[] = {program.data(), groupImport.data(), nullptr};
     const SpawnAttributes attributes;
     HostWorks hostWorks;
+    watch.AboutToStart();
     pid_t host = 0;
     // posix_spawn gives the errno of a failed exec as well.
     if (const int error =
@@ -117,7 +121,7 @@ class PosixHostProcesses final : public HostProcesses {
         error != 0) {
       return {std::nullopt, {static_cast<std::uint32_t>(error), SystemText(error)}};
     }
-    const std::optional<int> status = hostWorks.WaitForEnd(host, observer);
+    const std::optional<int> status = hostWorks.WaitForEnd(host, watch);
     if (!status) return {kNoExitCode, {}};
     return {ExitCodeOf(*status), {}};
   }

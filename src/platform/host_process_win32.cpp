@@ -39,14 +39,17 @@ class Win32HostProcesses final : public HostProcesses {
   // string, in UTF-16, which names the executable whatever its folder holds;
   // CreateProcessW wants it writable. The list's name is in the host's code
   // page, which writes each of its characters (HostNameOfNewFile), so the
-  // host's ANSI form of the line gives it back as the list file has it.
+  // host's ANSI form of the line gives it back as the list file has it. A
+  // request that comes after the run's last look sets the event the host's
+  // wait wakes on, and is the host's.
   HostOutcome RunAndWait(const std::string& executable, const std::string& listPath,
-                         HostWaitObserver& observer) override {
+                         HostRunWatch& watch) override {
     std::wstring commandLine = WideFromUtf8(HostCommandLine(executable, Utf8FromAnsi(listPath)));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     HostWorks hostWorks;
+    watch.AboutToStart();
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &started)) {
       const DWORD error = GetLastError();
@@ -54,7 +57,7 @@ class Win32HostProcesses final : public HostProcesses {
     }
     CloseHandle(started.hThread);  // nothing here waits on the host's thread
     const UniqueHandle process(started.hProcess);
-    if (!hostWorks.WaitForEnd(process.get(), observer)) return {kNoExitCode, {}};
+    if (!hostWorks.WaitForEnd(process.get(), watch)) return {kNoExitCode, {}};
     return {ExitCodeOf(process.get()), {}};
   }
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/cancel_signals.h"
 #include "platform/host_turn.h"
 #include "platform/win32/cancel_waits.h"
 #include "platform/win32/handle.h"
@@ -56,7 +57,7 @@ class MutexTurns final : public HostTurns {
 
   std::unique_ptr<HostTurn> Take() override {
     UniqueHandle mutex = OpenTurnMutex();
-    if (!WaitToOwn(mutex.get())) return nullptr;
+    if (!WaitToOwn(mutex.get())) throw RunInterrupted();
     return std::make_unique<OwnedTurn>(std::move(mutex));
   }
 };

@@ -25,6 +25,10 @@ enum class FailureCause {
   kLinkAtName,               // the name to be written is a link to a file of other names
   kNameTooLong,              // the name, or a part of it, is longer than the system allows
   kFolderMoved,              // the folder written in no longer lies at its path
+  kBatchOfTheRun,            // the file to be written is one of the run's batches by another name
+  kBatchGivenTwice,          // two files given are one file
+  kBatchWritesOverGiven,     // a batch's split would write over another file given
+  kBatchesWriteOneFile,      // the splits of two batches would write one file
   kTextOutsideForm,          // text after the header lines with no form open
   kLongTextOutsideForm,      // the same, too long to wait for a form start on its line
   kFormEndOutsideForm,       // a form end tag with no form open
@@ -41,12 +45,15 @@ enum class FailureCause {
   kFormStartInsideForm,      // a form start tag while a form is open
   kBatchEndsInsideForm,      // the batch ends while a form is open
   kBatchEndsWithoutRootEnd,  // the batch ends without its root end tag
+  kBatchInUtf16,             // the batch starts with a UTF-16 byte-order mark
   kHeaderTooLong,            // the text before the first form passed its limit
   kTagTooLong,               // a tag of the batch's elements passed its limit
   kNameHostCantRead,         // the host can't be given a name: its code page lacks a character
+  kNameListCantHold,         // a name holds a line end, which would cut its line of the list
   kRegistryValueNotAString,  // missing, or of another type
   kRegistryValueUnreadable,
-  kTurnFileCantServe,  // the turn at the host's lock file is not the user's own regular file
+  kTurnFolderCantServe,  // the turn's folder is not the user's own, closed to others
+  kTurnFileCantServe,    // the turn at the host's lock file is not the user's own regular file
 };
 // How many causes there are: the last one's place, and one.
 constexpr std::size_t kFailureCauses =
@@ -61,7 +68,8 @@ struct FailureContext {
 
   FailureCause cause = FailureCause::kUnknown;
   std::optional<int> ioErrorNumber;
-  std::string fileName;  // the file operated on, as the tool named it
+  std::string fileName;       // the file operated on, as the tool named it
+  std::string otherFileName;  // the second file where two clash, as the person gave it
   FileUse fileUse = FileUse::kUnknown;
   std::string batchName;                   // the batch, when a line of it was being routed
   std::optional<std::uint64_t> batchLine;  // that line's number, from 1

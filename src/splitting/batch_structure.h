@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "report/failure_context.h"
 #include "report/io_error.h"
@@ -183,5 +185,10 @@ static_assert([] {
   }
   return true;
 }());
+
+// The fewest bytes a form can take in a batch: its empty-element tag,
+// `<nyomtatvany/>`, which is a form of its own. A batch of `size` bytes holds
+// at most size / kFewestBytesOfAForm forms.
+inline constexpr std::uint64_t kFewestBytesOfAForm = std::string_view("<nyomtatvany/>").size();
 
 }  // namespace formsplit

@@ -47,6 +47,12 @@ bool LineReader::ReadMore() {
   return got > 0;
 }
 
+bool LineReader::StartsWith(std::string_view bytes) {
+  bool more = true;
+  while (more && end_ < bytes.size()) more = ReadMore();
+  return std::string_view(buffer_.Data(), end_).starts_with(bytes);
+}
+
 bool LineReader::AtEndOfInput() {
   if (inputEnded_) return true;
   if (begin_ == end_ && !ReadMore()) inputEnded_ = true;

@@ -33,6 +33,11 @@ class LineReader {
   // gets an empty last part.
   bool ReadLinePart(LinePart& part);
 
+  // Whether the input starts with `bytes` (shorter than a block), asked
+  // before the first part of a line is read: it reads as far as it takes,
+  // and the bytes read stay to be cut into lines.
+  bool StartsWith(std::string_view bytes);
+
   // How many bytes have been read from the file so far, lines not yet
   // delivered included.
   std::uint64_t BytesRead() const { return bytesRead_; }

@@ -72,9 +72,11 @@ std::unique_ptr<File> NamedFiles::OpenForReading(const std::string& name,
   });
 }
 
-std::unique_ptr<Folder> NamedFiles::OpenFolderOf(const std::string& name) {
+std::unique_ptr<Folder> NamedFiles::OpenFolderOf(const std::string& name,
+                                                 std::vector<FileIdentity> kept) {
   return NamingFailures(name, FileUse::kWriting, [&] {
-    return std::unique_ptr<Folder>(std::make_unique<NamedFolder>(files_.OpenFolderOf(name)));
+    return std::unique_ptr<Folder>(
+        std::make_unique<NamedFolder>(files_.OpenFolderOf(name, std::move(kept))));
   });
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -20,7 +21,7 @@ class NamedFiles {
   std::unique_ptr<File> OpenForReading(const std::string& name, const std::string& shownName);
   // The folder of `name`, whose files are named in their failures as the
   // tool named them. A failure to open it is one of writing `name`.
-  std::unique_ptr<Folder> OpenFolderOf(const std::string& name);
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& name, std::vector<FileIdentity> kept);
 
  private:
   FileSystem& files_;

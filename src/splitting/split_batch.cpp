@@ -1,8 +1,10 @@
 #include "splitting/split_batch.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "report/io_error.h"
@@ -98,6 +100,23 @@ FileNames NamesTheHostCanRead(const std::string& argument) {
   }
 }
 
+// The byte-order marks of UTF-16, little and big endian, as Notepad's
+// "Unicode" and "Unicode big endian" start a file. In UTF-16 a zero byte
+// stands between the letters of every tag, so no tag would be found and the
+// batch would look cut short. A UTF-8 mark is text as any other, and stays
+// in the header.
+constexpr std::array<std::string_view, 2> kUtf16ByteOrderMarks{"\xFF\xFE", "\xFE\xFF"};
+
+// A batch in UTF-16 stops before any file of its split is made.
+void RefuseUtf16(LineReader& batch, const std::string& argument) {
+  for (const std::string_view mark : kUtf16ByteOrderMarks) {
+    if (!batch.StartsWith(mark)) continue;
+    RunError error = io_error::Failure(io_error::kInvalidInput, FailureCause::kBatchInUtf16);
+    error.Context().fileName = argument;
+    throw error;
+  }
+}
+
 }  // namespace
 
 void WrittenFolder::CheckStillAtItsPath() const {
@@ -107,14 +126,16 @@ void WrittenFolder::CheckStillAtItsPath() const {
   throw error;
 }
 
-SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer) {
+SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer,
+                       std::vector<FileIdentity> kept) {
   NamedFiles named(files);
   std::unique_ptr<File> file = named.OpenForReading(BatchName(argument), argument);
   // A batch that is not there says so before its names are looked at.
   const FileNames names = NamesTheHostCanRead(argument);
   ProgressReport report(observer, file->Size());
   LineReader batch(std::move(file));
-  std::unique_ptr<Folder> folder = named.OpenFolderOf(names.List());
+  RefuseUtf16(batch, argument);
+  std::unique_ptr<Folder> folder = named.OpenFolderOf(names.List(), std::move(kept));
   std::unique_ptr<File> listFile = folder->CreateForWriting(names.List());
   std::unique_ptr<FileHold> listHeld = listFile->HoldPastClose();
   // Each name reaches the disk as its form file is made, before any of the

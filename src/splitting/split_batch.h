@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "splitting/file_names.h"
@@ -89,11 +90,14 @@ struct SplitResult {
 // form files and a list file that names them in order, named as FileNames
 // says and all created in the folder that held the batch when the split
 // began. A failed file operation raises a RunError, and so do names the host
-// can't be given, before anything is written, and a batch that holds a form
+// can't be given and a batch in UTF-16, before anything is written, and a batch that holds a form
 // cut short or lacks its end (see LineRouter); what was split by then is on
 // disk, the list naming every form file created, and a failure while a line
 // was being routed names that line of the batch. Failures name the batch as
-// the person gave it. `observer` hears how far the split has come.
-SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer);
+// the person gave it. `observer` hears how far the split has come. No file
+// written is one of `kept`, the run's other batches, under whatever name
+// (Folder::CreateForWriting).
+SplitResult SplitBatch(const std::string& argument, FileSystem& files, SplitObserver& observer,
+                       std::vector<FileIdentity> kept);
 
 }  // namespace formsplit

@@ -204,16 +204,21 @@ TEST_P(EndToEnd, ErrorReportGoesToStandardOutputWithStatus217) {
 
 // Where a run stops on an error, standard output holds the report alone and
 // the console a hint of one to three lines that names the file, the line of
-// the batch and the text where the run failed.
+// the batch and the text where the run failed. A batch that the tool can't
+// read as one (in UTF-16, a folder) stops before its list is made.
 TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
-  enum class Obstacle { kNone, kSetupPathNotAString };
+  enum class Obstacle { kNone, kSetupPathNotAString, kFolderAsBatch };
   const std::string longText =
       "text outside a form, far longer than the sixty characters of it shown";
+  // Notepad's "Unicode": little endian, after its byte-order mark.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : kWorkedExample) utf16 += std::string{c, '\0'};
   const struct {
     const char* name;
     std::string argument;
     std::string batch;  // the file "b.xml"
     Obstacle obstacle;
+    bool listMade;
     std::string report;              // class and message, as a pattern
     std::vector<std::string> facts;  // what the hint must say
   } cases[] = {
@@ -221,38 +226,58 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
        "missing.xml",
        "",
        Obstacle::kNone,
+       false,
        "EINOUTERROR : File not found",
        {" missing.xml ", "nem található"}},
       {"missing batch with a Hungarian name",
        "számlák.xml",
        "",
        Obstacle::kNone,
+       false,
        "EINOUTERROR : File not found",
        {" számlák.xml ", "nem található"}},
       {"missing folder",
        "no-such-folder/b.xml",
        "",
        Obstacle::kNone,
+       false,
        "EINOUTERROR : Invalid filename",
        {" no-such-folder/b.xml ", "mappája nem található"}},
+      {"a batch in UTF-16",
+       "b.xml",
+       utf16,
+       Obstacle::kNone,
+       false,
+       "EINOUTERROR : Invalid input",
+       {" b.xml ", "UTF-16 (Unicode)", "Mentés másként", "UTF-8 vagy ANSI"}},
+      {"a folder named as the batch",
+       "b.xml",
+       "",
+       Obstacle::kFolderAsBatch,
+       false,
+       "EINOUTERROR : Access denied",
+       {" b.xml ", "nem fájl, hanem mappa"}},
       // Line ends of all three kinds, and empty lines, each count once.
       {"text outside any form",
        "b.xml",
        "<nyomtatvanyok>\r\n\r\n<nyomtatvany>\n1\r</nyomtatvany>\r\n\n\r\n\r\n" + longText +
            "\r\n<nyomtatvany>\r\n",
        Obstacle::kNone,
+       true,
        "EINOUTERROR : File not open",
        {" b.xml ", " 9. ", "\"" + longText.substr(0, 60) + "\"...", "nyomtatványon kívüli szöveg"}},
       {"form end with no form open",
        "b.xml",
        "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvany>\r\n",
        Obstacle::kNone,
+       true,
        "EINOUTERROR : File not open",
        {" b.xml ", " 4. ", "</nyomtatvany>", "nincs nyitott nyomtatvány"}},
       {"SetupPath not a string",
        "b.xml",
        kWorkedExample,
        Obstacle::kSetupPathNotAString,
+       true,
        EscapeForRegex("EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\""),
        {"HKEY_CURRENT_USER\\Software\\Pelk6", "\"SetupPath\"", "nem szöveg"}},
   };
@@ -260,6 +285,7 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
     if (!c.batch.empty()) WriteFile(folder / "b.xml", c.batch);
+    if (c.obstacle == Obstacle::kFolderAsBatch) std::filesystem::create_directory(folder / "b.xml");
     runner_->SetSetupPath(std::nullopt);
     if (c.obstacle == Obstacle::kSetupPathNotAString) runner_->SetSetupPathNotAString();
     const ToolOutcome run = runner_->Run({c.argument}, folder.Path(), Output::kFile, host_, {});
@@ -272,6 +298,7 @@ TEST_P(EndToEnd, ErrorStopHintsAtWhatFailedAndWhere) {
     for (const std::string& fact : c.facts) {
       EXPECT_TRUE(Shows(run, fact)) << fact << " is not in:\n" << run.console;
     }
+    EXPECT_EQ(FileExists(folder / "b.Txt"), c.listMade);
   }
 }
 
@@ -762,6 +789,7 @@ TEST_P(NativeEndingEndToEnd, RequestToEndWhileAPipeBatchWaitsForAWriter) {
     }
   });
   ExpectEndsConsistently(run, {128 + SIGINT, "", {kInterrupted}, 0});
+  EXPECT_FALSE(FileExists(folder_ / "all.Txt")) << "the list waits for the batch's first bytes";
 }
 
 // Natively "all.XML" is another file than "all.xml", of the same stem: a
@@ -855,13 +883,23 @@ TEST_P(EndToEnd, NoConsoleEndsWithStatusOne) {
   EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
 }
 
+// The host's folder is found as recorded with its closing separator or
+// without it.
 TEST_P(EndToEnd, HostGetsTheListAndItsStatusComesBack) {
-  InstallHost();
+  const std::string withSeparator = runner_->InstallTestHost(folder_.Path());
+  const std::string withoutSeparator = withSeparator.substr(0, withSeparator.size() - 1);
   WriteFile(folder_ / "all.xml", kWorkedExample);
-  for (const int status : {0, 1, 255}) {
-    host_.status = status;
+  const struct {
+    const std::string& setupPath;
+    int status;
+  } cases[] = {{withSeparator, 0}, {withSeparator, 1}, {withSeparator, 255}, {withoutSeparator, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setupPath);
+    runner_->SetSetupPath(c.setupPath);
+    std::filesystem::remove(host_.recordFile);
+    host_.status = c.status;
     const ToolOutcome run = Run({Path("all.xml")});
-    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.console, kNotice);
     EXPECT_EQ(HostRecord(), "arg -i@" + Path("all.Txt") + "\nfree " + Path("all0001.Xml") +
                                 "\nfree " + Path("all0002.Xml") + "\n");
@@ -893,6 +931,77 @@ TEST_P(EndToEnd, SeveralBatchesAreHandedOverInTurn) {
       "b.xml: 2 nyomtatvány, a Pelk 2006 program kilépési kódja 3.\n";
   ASSERT_GE(run.console.size(), summary.size());
   EXPECT_EQ(run.console.substr(run.console.size() - summary.size()), summary);
+}
+
+// Batches that clash, by their names or as one file given twice, stop the
+// run before any is cut: one error stop, a hint that names both, every batch
+// named as not started, and every batch as it was, byte for byte.
+TEST_P(EndToEnd, BatchesThatClashStopTheRunBeforeAnyIsCut) {
+  InstallHost();
+  const std::string ownForm =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\nown\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
+  // Bytes enough for 10,001 forms, with two.
+  const std::string large = "<!--" + std::string(300000, '-') + "-->\r\n" + kWorkedExample;
+  std::filesystem::create_directory(folder_ / "sub");
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> files;  // on disk, in the run's folder
+    std::vector<std::string> arguments;
+    std::string hint;     // natively
+    std::string hintWin;  // on Windows, where it differs
+    bool onlyWindows = false;
+  } cases[] = {
+      {"an earlier run's form file among the batches",
+       {{"a.xml", kWorkedExample}, {"a0001.Xml", ownForm}},
+       {"a.xml", "a0001.Xml"},
+       "A(z) a.xml darabolása felülírná a(z) a0001.Xml fájlt, amelyet szintén megadott.",
+       ""},
+      {"the same, given first",
+       {{"a.xml", kWorkedExample}, {"a0001.Xml", ownForm}},
+       {"a0001.Xml", "a.xml"},
+       "A(z) a.xml darabolása felülírná a(z) a0001.Xml fájlt",
+       ""},
+      {"a form file differing in case",
+       {{"a.xml", kWorkedExample}, {"a0001.xml", ownForm}},
+       {"a.xml", "a0001.xml"},
+       "",
+       "A(z) a.xml darabolása felülírná a(z) a0001.xml fájlt",
+       true},
+      {"names differing in case",
+       {{"a.xml", kWorkedExample}, {"a.XML", ownForm}},
+       {"a.xml", "a.XML"},
+       "A(z) a.xml és a(z) a.XML kötegből egyaránt a(z) a.Txt fájl készülne",
+       "A(z) a.xml és a(z) a.XML ugyanaz a fájl: a köteget kétszer adta meg."},
+      {"one batch by two spellings",
+       {{"a.xml", kWorkedExample}},
+       {"a.xml", "sub/../a.xml"},
+       "A(z) a.xml és a(z) sub/../a.xml ugyanaz a fájl: a köteget kétszer adta meg.",
+       ""},
+      {"a batch that could reach its neighbour's forms",
+       {{"a.xml", large}, {"a1.xml", kWorkedExample}},
+       {"a.xml", "a1.xml"},
+       "A(z) a.xml és a(z) a1.xml kötegből egyaránt a(z) a10001.Xml fájl készülne",
+       ""},
+  };
+  for (const auto& c : cases) {
+    if (c.onlyWindows && !OnWindows()) continue;
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, bytes] : c.files) WriteFile(folder_ / name, bytes);
+    const ToolOutcome run = Run(c.arguments);
+    EXPECT_EQ(run.status, 217);
+    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Access denied", 257));
+    EXPECT_TRUE(Shows(run, OnWindows() && !c.hintWin.empty() ? c.hintWin : c.hint)) << run.console;
+    std::string summary = "Összesítés:\n";
+    for (const std::string& batch : c.arguments)
+      summary += batch + ": nem került sorra, változatlan.\n";
+    EXPECT_TRUE(Shows(run, summary)) << run.console;
+    for (const auto& [name, bytes] : c.files) {
+      EXPECT_EQ(ReadFile(folder_ / name), bytes) << name;
+      std::filesystem::remove(folder_ / name);
+    }
+    EXPECT_FALSE(FileExists(folder_ / "a.Txt") || FileExists(folder_ / "a0002.Xml"));
+    EXPECT_EQ(HostRecord(), "") << "the host was started";
+  }
 }
 
 // Spaces, quotes and '$' in the paths reach the host as they are: nothing
@@ -1061,18 +1170,18 @@ TEST_P(EndToEnd, BatchBrokenAtItsStructureStopsBeforeTheHost) {
 // as a script knows them.
 TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
   WriteFile(folder_ / "b.xml", kWorkedExample);
-  const std::string folder = runner_->ToolPath(folder_.Path());
-  const std::string elsewhere = Path("elsewhere") + (OnWindows() ? "\\" : "/");
+  const std::string elsewhere = Path("elsewhere");
+  const std::string separator = OnWindows() ? "\\" : "/";
   const struct {
     std::optional<std::string> setupPath;
     std::string why;
   } cases[] = {
       {std::nullopt, kNotRecorded},
       {"", kNotRecorded},
-      {folder,
-       "A Pelk 2006 program nem található: a(z) " + folder + "Pelk.Exe fájl nem létezik.\n"},
-      {elsewhere,
-       "A Pelk 2006 program nem található: a(z) " + elsewhere + "Pelk.Exe fájl nem létezik.\n"},
+      {elsewhere + separator, "A Pelk 2006 program nem található: a(z) " + elsewhere + separator +
+                                  "Pelk.Exe fájl nem létezik.\n"},
+      {elsewhere, "A Pelk 2006 program nem található: a(z) " + elsewhere + separator +
+                      "Pelk.Exe fájl nem létezik.\n"},
   };
   for (const auto& c : cases) {
     runner_->InstallTestHost(folder_.Path());
@@ -1232,6 +1341,37 @@ TEST_P(NativeEndToEnd, ControlCharactersInNamesShowAsTheirCodes) {
   EXPECT_NE(run.console.find(summary), std::string::npos) << run.console;
 }
 
+// A line end in a name would cut its line of the list in two, pieces that
+// name no file: the batch stops before any file of it is made, with a hint
+// that names the character, in the batch's own name or in its folder's.
+TEST_P(NativeEndToEnd, NameWithALineEndStopsBeforeAnythingIsWritten) {
+  InstallHost();
+  const struct {
+    std::string folder, stem, shown;
+  } cases[] = {
+      {"", "a\nb", "A(z) a<U+000A>b.xml nevében álló \"<U+000A>\" karakter sortörés"},
+      {"in\r", "b", "A(z) in<U+000D>/b.xml nevében álló \"<U+000D>\" karakter sortörés"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const ScratchFolder folder;
+    const std::string batchFolder = folder / c.folder;
+    std::filesystem::create_directories(batchFolder);
+    WriteFile(batchFolder + "/" + c.stem + ".xml", kWorkedExample);
+    const std::string argument =
+        c.folder.empty() ? c.stem + ".xml" : c.folder + "/" + c.stem + ".xml";
+    const ToolOutcome run = runner_->Run({argument}, folder.Path(), Output::kFile, host_, {});
+    EXPECT_EQ(run.status, 217);
+    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid filename", 257));
+    EXPECT_EQ(run.console.rfind(c.shown, 0), 0u) << run.console;
+    EXPECT_NE(run.console.find("Nevezze át a fájlt vagy a mappát"), std::string::npos)
+        << run.console;
+    const std::filesystem::directory_iterator entries(batchFolder);
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "only the batch is there";
+    EXPECT_FALSE(FileExists(host_.recordFile));
+  }
+}
+
 // A configuration folder where the lock file of the turn at the host can't
 // be made (read-only here: a read-only bind mount, which refuses root too)
 // stops the run before any batch is cut: one error stop, its hint naming the
@@ -1254,14 +1394,59 @@ TEST_P(NativeEndToEnd, ReadOnlyConfigurationFolderStopsBeforeAnyBatch) {
   EXPECT_EQ(run.status, 217);
   EXPECT_NE(run.report.find("\r\nEINOUTERROR : Access denied\r\n"), std::string::npos)
       << run.report;
-  const std::string lockFile = configuration / "formsplit-host-turn.lock";
-  EXPECT_EQ(run.console, "A(z) " + lockFile +
+  const std::string turnFolder = configuration / "formsplit";
+  EXPECT_EQ(run.console, "A(z) " + turnFolder +
                              " fájl nem írható: nincs hozzá jog, vagy írásvédett.\n"
                              "Összesítés:\n"
                              "a.xml: nem került sorra, változatlan.\n"
                              "b.xml: nem került sorra, változatlan.\n");
   EXPECT_FALSE(FileExists(folder_ / "a.Txt"));
   EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
+}
+
+// A configuration folder that can't be one (a service account's HOME of
+// /dev/null, an XDG_CONFIG_HOME that names a file) is no configuration
+// folder: the batch is cut, and the host, recorded nowhere, is not found.
+TEST_P(NativeEndToEnd, ConfigurationFolderThroughAFileIsNone) {
+  const std::string file = folder_ / "a file";
+  WriteFile(file, "");
+  WriteFile(folder_ / "b.xml", kWorkedExample);
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> environment;
+  } cases[] = {
+      {"HOME=/dev/null", {{"HOME", "/dev/null"}, {"XDG_CONFIG_HOME", ""}}},
+      {"XDG_CONFIG_HOME names a file", {{"XDG_CONFIG_HOME", file}}},
+  };
+  for (const auto& c : cases) {
+    runner_->toolEnvironment = c.environment;
+    const ToolOutcome run = Run({"b.xml"});
+    EXPECT_EQ(run.status, 2) << c.name << "\n" << run.report;
+    EXPECT_EQ(run.console, kNotRecorded) << c.name;
+    EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\nb0002.Xml\r\n") << c.name;
+    EXPECT_EQ(ReadFile(file), "") << c.name;
+    std::filesystem::remove(folder_ / "b.Txt");
+  }
+}
+
+// A batch reached by a link is never written over by another batch's
+// split under its own name: that batch stops as a file in the tool's way
+// would, the linked batch is split in its turn, and it is as it was.
+TEST_P(NativeEndToEnd, BatchThroughALinkIsNeverWrittenOver) {
+  const std::string ownForm =
+      "<nyomtatvanyok>\r\n<nyomtatvany>\r\nown\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n";
+  WriteFile(folder_ / "a.xml", kWorkedExample);
+  WriteFile(folder_ / "a0001.Xml", ownForm);
+  ASSERT_EQ(::symlink("a0001.Xml", (folder_ / "link.xml").c_str()), 0);
+  const ToolOutcome run = Run({"a.xml", "link.xml"});
+  EXPECT_EQ(run.status, 217);
+  EXPECT_EQ(ReadFile(folder_ / "a0001.Xml"), ownForm);
+  EXPECT_EQ(ReadFile(folder_ / "a.Txt"), "");
+  EXPECT_NE(run.console.find("A(z) a0001.Xml fájl ugyanaz, mint az egyik feldarabolásra megadott "
+                             "köteg (más néven), ezért a program nem írja felül.\n"),
+            std::string::npos)
+      << run.console;
+  EXPECT_EQ(ReadFile(folder_ / "link.Txt"), "link0001.Xml\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, NativeEndToEnd, ::testing::Values("native"), PlatformName);

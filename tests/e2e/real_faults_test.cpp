@@ -139,7 +139,7 @@ TEST_F(RealFaults, DiskFillingUpIsDiskFullAndKeepsWhatFitted) {
   }
 }
 
-enum class Obstacle { kFolderNotWritable, kFormFileReadOnly };
+enum class Obstacle { kFolderNotWritable, kFormFileReadOnly, kConfigurationFolderNotWritable };
 
 struct AccessCase {
   const char* name;
@@ -183,6 +183,9 @@ class AccessDenied : public RealFaults, public ::testing::WithParamInterface<Acc
     const std::string form = folder_ / Form(2);
     switch (obstacle) {
       case Obstacle::kFolderNotWritable: ::chmod(folder_.Path().c_str(), 0555); return;
+      // The turn at the host is held on a folder of the tool's own, made in
+      // the configuration folder.
+      case Obstacle::kConfigurationFolderNotWritable: ::chmod(config_.Path().c_str(), 0500); return;
       case Obstacle::kFormFileReadOnly:
         ::chmod(folder_.Path().c_str(), 0777);
         WriteFile(form, "kept");
@@ -198,16 +201,21 @@ TEST_P(AccessDenied, StopsTheRunAndKeepsEarlierForms) {
   if (!whyNot.empty()) GTEST_SKIP() << whyNot;
   ::chmod((folder_ / "b.xml").c_str(), 0644);
   // The configuration folder is the user's own, where the turn at the host
-  // is made ready before the batch is cut: not the lock file root's run made.
+  // is made ready before the batch is cut: not the folder root's run made.
   if (const passwd* nobody = ::getpwnam("nobody"); nobody != nullptr && !prefix.empty()) {
-    std::filesystem::remove(config_ / "formsplit-host-turn.lock");
+    std::filesystem::remove_all(config_ / "formsplit");
     ASSERT_EQ(::chown(config_.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   }
   Arrange(GetParam().obstacle);
   const ProgramRun run = Run(prefix, folder_.Path());
+  ::chmod(config_.Path().c_str(), 0700);
   ExpectStoppedAfter(folder_, StopOf(run), "EINOUTERROR : Access denied", GetParam().formsBefore,
                      GetParam().formsBefore, GetParam().hintFacts);
-  if (GetParam().obstacle == Obstacle::kFolderNotWritable) {
+  if (GetParam().obstacle == Obstacle::kConfigurationFolderNotWritable) {
+    EXPECT_NE(run.terminal.find("A(z) " + config_ / "formsplit" + " fájl"), std::string::npos)
+        << run.terminal;
+  }
+  if (GetParam().obstacle != Obstacle::kFormFileReadOnly) {
     EXPECT_FALSE(FileExists(folder_ / "b.Txt"));
   } else {
     EXPECT_EQ(ReadFile(folder_ / Form(2)), "kept") << "the file in the way is left as it was";
@@ -226,6 +234,11 @@ const AccessCase kAccessCases[] = {
      Obstacle::kFormFileReadOnly,
      1,
      {" b0002.Xml ", "nem írható: nincs hozzá jog", " b.xml ", " 8. "}},
+    // Stopped before the batch is cut.
+    {"configuration_folder_not_writable",
+     Obstacle::kConfigurationFolderNotWritable,
+     0,
+     {" fájl nem írható: nincs hozzá jog"}},
 };
 
 std::string AccessCaseName(const ::testing::TestParamInfo<AccessCase>& access) {

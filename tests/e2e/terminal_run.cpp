@@ -43,6 +43,14 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
     ::close(file);
   }
   if (errorDescriptor >= 0 && ::dup2(errorDescriptor, STDERR_FILENO) < 0) ::_exit(126);
+  // Without a terminal means on none of the three: Wine makes a console of
+  // its own on a standard input that is one, as the test command's is when a
+  // person starts it.
+  if (output == Output::kNoTerminal) {
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0) ::_exit(126);
+    ::close(nothing);
+  }
   for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
   std::vector<std::string> arguments = command;
   ::execv(arguments[0].c_str(), CStrings(arguments).data());

@@ -1,7 +1,7 @@
 // The owner of the requests to end on POSIX, in the process, one signal at a
 // time: recorded while the run has them and as before everywhere else, a wait
 // cut short by one that landed just before it and by nothing else, and the
-// host's phase, with the recording stand-in as the host.
+// host's phase and its start, with the recording stand-in as the host.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,13 +15,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/messages.h"
+#include "app/run_driver.h"
+#include "handoff/messages.h"
 #include "platform/cancel_signals.h"
 #include "platform/file_system.h"
 #include "platform/host_process.h"
 #include "platform/posix/descriptor.h"
 #include "support/fakes.h"
 #include "support/scratch_folder.h"
+#include "support/tool_run.h"
 
 namespace formsplit {
 namespace {
@@ -169,7 +175,7 @@ class HostPhaseTest : public CancelSignalsTest {
     return RealHostProcesses().RunAndWait(executable, folder_ / "all.Txt", observer_).exitCode;
   }
 
-  testing::CountingHostWaitObserver observer_;
+  testing::CountingHostRunWatch observer_;
   testing::ScratchFolder folder_;
   const std::string record_ = folder_ / "record.txt";
 };
@@ -220,11 +226,12 @@ TEST_F(HostPhaseTest, HostStartsWithDefaultActions) {
   ::sigaction(SIGPIPE, &pipeBefore, nullptr);
 }
 
-// Whether a request keeps the host from starting is the run's to decide,
-// which reads them first: one still pending as the host starts, which the
-// run had not read, counts as one that came while the host works. It is
-// recorded and told, and SIGTERM, which reaches the tool alone, is passed on
-// to the host, which waits for nothing else.
+// Whether a request keeps the host from starting is the run's to decide, at
+// its last look just before the start: one that comes after that look (this
+// watch looks at nothing) is still pending as the host starts, and counts as
+// one that came while the host works. It is recorded and told, and SIGTERM,
+// which reaches the tool alone, is passed on to the host, which waits for
+// nothing else.
 TEST_F(HostPhaseTest, RequestPendingAsTheHostStartsIsTheHosts) {
   const CaughtCancelSignals caught(signals_);
   ::setenv("FORMSPLIT_TEST_WAIT_FOR", (folder_ / "never").c_str(), 1);
@@ -232,6 +239,35 @@ TEST_F(HostPhaseTest, RequestPendingAsTheHostStartsIsTheHosts) {
   EXPECT_EQ(RunHost(), 128u + SIGTERM);
   EXPECT_EQ(signals_.Recorded().first, SIGTERM);
   EXPECT_EQ(observer_.requestsTold, 1);
+}
+
+// A console write may block (a terminal stopped with Ctrl+S): a SIGTERM that
+// comes while the notice to quit the host is written stays pending, as the
+// owner keeps the requests blocked, until the run's last look with the
+// host's start, and keeps the host from starting. The run ends as
+// interrupted by it, the notice then the line that says so on the console,
+// and the form file and the list stay.
+TEST_F(HostPhaseTest, RequestWhileTheNoticeIsWrittenKeepsTheHostFromStarting) {
+  const std::string hostFolder = folder_ / "Pelk 2006/";
+  std::filesystem::create_directory(hostFolder);
+  std::filesystem::copy_file(FORMSPLIT_TEST_HOST, hostFolder + "Pelk.Exe");
+  const std::string batch = folder_ / "all.xml";
+  testing::WriteFile(batch,
+                     "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+  const std::string notice(handoff::messages::kQuitHostToContinue);
+  testing::SystemRun run;
+  run.console.whileWriting = [&](std::string_view line) {
+    if (line == notice) ::raise(SIGTERM);
+  };
+  const RunEnd end = run.Run(batch, hostFolder);
+  EXPECT_EQ(end.ending, Ending::kInterrupted);
+  EXPECT_EQ(end.requests.first, SIGTERM);
+  EXPECT_FALSE(testing::FileExists(record_)) << "the host started";
+  ASSERT_GE(run.console.lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(run.console.lines.end() - 3, run.console.lines.end()),
+            (std::vector<std::string>{notice, "", std::string(messages::kInterrupted)}));
+  EXPECT_EQ(testing::ReadFile(folder_ / "all.Txt"), folder_ / "all0001.Xml\r\n");
+  EXPECT_TRUE(testing::FileExists(folder_ / "all0001.Xml"));
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ class PosixFiles : public testing::RealFiles {};
 TEST_F(PosixFiles, NamesCompareWithCase) {
   WriteFile(folder_ / "Forms.xml", "<nyomtatvanyok>");
   EXPECT_FALSE(NamesCompareWithoutCase());
+  EXPECT_FALSE(SameFileName("Forms.xml", "FORMS.xml"));
+  EXPECT_TRUE(SameFileName("Forms.xml", "Forms.xml"));
   EXPECT_EQ(FailureOf([&] { ReadAll(folder_ / "FORMS.Xml"); }), "EINOUTERROR : File not found");
 }
 
@@ -72,7 +74,7 @@ TEST_F(PosixFiles, NamesCompareWithCase) {
 // it is free.
 TEST_F(PosixFiles, FileHeldPastItsClose) {
   const std::string name = folder_ / "forms.Txt";
-  const std::unique_ptr<Folder> folder = files_.OpenFolderOf(name);
+  const std::unique_ptr<Folder> folder = files_.OpenFolderOf(name, {});
   std::unique_ptr<File> file = folder->CreateForWriting(name);
   std::unique_ptr<FileHold> hold = file->HoldPastClose();
   ASSERT_TRUE(hold);

@@ -64,7 +64,7 @@ TEST(FolderSwap, FormsGoWhereTheSplitBeganAndTheHostIsNotGivenTheList) {
                                    "</nyomtatvanyok>\r\n");
   SwapAtTheSecondBlock swap(folder, movedTo, other);
 
-  SplitResult split = SplitBatch(folder + "/b.xml", RealFileSystem(), swap);
+  SplitResult split = SplitBatch(folder + "/b.xml", RealFileSystem(), swap, {});
 
   ASSERT_TRUE(swap.swapped);
   EXPECT_TRUE(swap.formsBeforeTheSwap);
@@ -95,7 +95,7 @@ TEST(FolderSwap, UnmovedFolderPassesTheCheck) {
   const testing::ScratchFolder scratch;
   WriteFile(scratch / "b.xml", "<nyomtatvanyok>\r\n</nyomtatvanyok>\r\n");
   Unwatched unwatched;
-  SplitResult split = SplitBatch(scratch / "b.xml", RealFileSystem(), unwatched);
+  SplitResult split = SplitBatch(scratch / "b.xml", RealFileSystem(), unwatched, {});
   EXPECT_NO_THROW(split.folder.CheckStillAtItsPath());
   split.batch.Close();
 }
@@ -155,7 +155,7 @@ TEST(FolderSwap, FolderThatCantBeListedIsSplitInto) {
     if (::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
     try {
       Unwatched unwatched;
-      SplitResult split = SplitBatch(folder + "/b.xml", RealFileSystem(), unwatched);
+      SplitResult split = SplitBatch(folder + "/b.xml", RealFileSystem(), unwatched, {});
       split.folder.CheckStillAtItsPath();
       split.batch.Close();
     } catch (...) {

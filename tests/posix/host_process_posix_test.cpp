@@ -40,7 +40,7 @@ class PosixHostProcesses : public ::testing::Test {
   const std::string host_ = installFolder_ + "Pelk.Exe";
   const std::string record_ = folder_ / "record.txt";
   HostProcesses& processes_ = RealHostProcesses();
-  testing::CountingHostWaitObserver observer_;
+  testing::CountingHostRunWatch observer_;
 };
 
 // No shell comes between: the blanks and quotes reach the host untouched.

@@ -53,9 +53,17 @@ TEST_F(FolderRegistry, OneClosingLineEndIsNotPartOfTheString) {
   }
 }
 
+// A key is missing, too, where the configuration folder is a file or lies
+// under one (a service account's HOME of /dev/null).
 TEST_F(FolderRegistry, MissingKeyIsNotRegistered) {
   std::filesystem::remove_all(root_ / "registry");
   EXPECT_EQ(RealRegistry().OpenCurrentUserKey("Software\\Pelk6"), nullptr);
+  const std::string file = root_ / "a file";
+  testing::WriteFile(file, "");
+  for (const std::string& configuration : {file, file + "/configuration"}) {
+    ::setenv("XDG_CONFIG_HOME", configuration.c_str(), 1);
+    EXPECT_EQ(RealRegistry().OpenCurrentUserKey("Software\\Pelk6"), nullptr) << configuration;
+  }
 }
 
 TEST_F(FolderRegistry, ValueMissingOrNotAFileIsTheWrongType) {

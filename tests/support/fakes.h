@@ -25,11 +25,16 @@
 namespace formsplit::testing {
 
 // Records the console as a list of lines; a clear shows as the line "<clear>",
-// a rewrite in place as its text after a CR.
+// a rewrite in place as its text after a CR. `whileWriting`, when set, is
+// called with each line as it is written, as if the write took that long: a
+// terminal stopped with Ctrl+S, say.
 class RecordingConsole final : public Console {
  public:
   std::size_t Width() override { return width; }
-  void WriteLine(std::string_view cp852Text) override { lines.emplace_back(cp852Text); }
+  void WriteLine(std::string_view cp852Text) override {
+    if (whileWriting) whileWriting(cp852Text);
+    lines.emplace_back(cp852Text);
+  }
   // Appended rather than concatenated: GCC 12 at -O3 misreads "\r" + text as
   // an overlapping copy (-Wrestrict).
   void RewriteLine(std::string_view cp852Text) override {
@@ -39,6 +44,7 @@ class RecordingConsole final : public Console {
 
   std::vector<std::string> lines;
   std::size_t width = 80;
+  std::function<void(std::string_view)> whileWriting;
 };
 
 // Records what reached standard output, and how many lines the console held
@@ -83,9 +89,10 @@ class FakeRegistry final : public Registry {
   std::vector<std::string> openKeys;  // keys open right now
 };
 
-// Counts what it was told while a host worked.
-class CountingHostWaitObserver final : public HostWaitObserver {
+// Lets every host start, and counts what it was told while a host worked.
+class CountingHostRunWatch final : public HostRunWatch {
  public:
+  void AboutToStart() override {}
   void RequestRecorded() noexcept override { ++requestsTold; }
 
   int requestsTold = 0;
@@ -94,10 +101,13 @@ class CountingHostWaitObserver final : public HostWaitObserver {
 class FakeHostProcesses final : public HostProcesses {
  public:
   bool Exists(const std::string& name) override { return existing.count(name) > 0; }
+  // As the platform does, the run is asked at the last moment whether the
+  // host starts.
   HostOutcome RunAndWait(const std::string& executable, const std::string& listPath,
-                         HostWaitObserver& observer) override {
-    runs.push_back({executable, listPath});
-    running = &observer;
+                         HostRunWatch& watch) override {
+    watch.AboutToStart();
+    runs.push_back({executable, listPath, turnHeld != nullptr && *turnHeld});
+    running = &watch;
     if (whileRunning) whileRunning();
     running = nullptr;
     return {exitCode, startFailure};
@@ -107,10 +117,12 @@ class FakeHostProcesses final : public HostProcesses {
   std::optional<std::uint32_t> exitCode = 0;
   StartFailure startFailure{193, "Bad EXE format"};  // when exitCode is nothing
   std::function<void()> whileRunning;                // called as the host runs
-  HostWaitObserver* running = nullptr;               // the run's observer, while a host runs
+  HostRunWatch* running = nullptr;                   // the run's watch, while a host runs
+  const bool* turnHeld = nullptr;                    // whether the run holds its turn, when given
   struct Run {
     std::string executable;
     std::string listPath;
+    bool turnHeld;  // as the host started
   };
   std::vector<Run> runs;
 };
@@ -118,7 +130,8 @@ class FakeHostProcesses final : public HostProcesses {
 // The user's turn at the host. Another run holds it while `othersHost` is
 // set; a run that waits for it calls `whileWaiting`, and then the other
 // run's host has ended, or, with `cutShort` set, the wait was cut short by a
-// request to end and gives no turn. Check throws `cantServe` when it is set.
+// request to end and throws RunInterrupted. Check throws `cantServe` when it
+// is set.
 class FakeHostTurns final : public HostTurns {
  public:
   class Turn final : public HostTurn {
@@ -140,7 +153,7 @@ class FakeHostTurns final : public HostTurns {
   std::unique_ptr<HostTurn> Take() override {
     ++waits;
     if (whileWaiting) whileWaiting();
-    if (cutShort) return nullptr;
+    if (cutShort) throw RunInterrupted();
     othersHost = false;
     return std::make_unique<Turn>(held);
   }

@@ -68,10 +68,11 @@ class MemoryFile final : public File {
 
 class MemoryFolder final : public Folder {
  public:
-  explicit MemoryFolder(MemoryFileSystem& system) : system_(system) {}
+  MemoryFolder(MemoryFileSystem& system, std::vector<FileIdentity> kept)
+      : system_(system), kept_(std::move(kept)) {}
 
   std::unique_ptr<File> CreateForWriting(const std::string& name) override {
-    return system_.CreateForWriting(name);
+    return system_.CreateForWriting(name, kept_);
   }
   bool StillAtItsPath() override {
     if (system_.whenFolderChecked) system_.whenFolderChecked();
@@ -80,11 +81,28 @@ class MemoryFolder final : public Folder {
 
  private:
   MemoryFileSystem& system_;
+  std::vector<FileIdentity> kept_;
 };
 
-std::unique_ptr<Folder> MemoryFileSystem::OpenFolderOf(const std::string& name) {
+std::unique_ptr<Folder> MemoryFileSystem::OpenFolderOf(const std::string& name,
+                                                       std::vector<FileIdentity> kept) {
   Before(FileOperation::kOpenFolder, name);
-  return std::make_unique<MemoryFolder>(*this);
+  return std::make_unique<MemoryFolder>(*this, std::move(kept));
+}
+
+FileIdentity MemoryFileSystem::IdentityOf(const std::string& name) {
+  return {0, identities_.emplace(name, identities_.size()).first->second};
+}
+
+FilePlace MemoryFileSystem::PlaceOf(const std::string& name) {
+  const std::string::size_type slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  FilePlace place{name.substr(folder.size()), IdentityOf(folder), std::nullopt, std::nullopt};
+  if (const auto file = files.find(name); file != files.end()) {
+    place.file = IdentityOf(name);
+    place.size = file->second.size();
+  }
+  return place;
 }
 
 std::unique_ptr<File> MemoryFileSystem::OpenForReading(const std::string& name) {
@@ -94,8 +112,12 @@ std::unique_ptr<File> MemoryFileSystem::OpenForReading(const std::string& name) 
   return std::make_unique<MemoryFile>(*this, name);
 }
 
-std::unique_ptr<File> MemoryFileSystem::CreateForWriting(const std::string& name) {
+std::unique_ptr<File> MemoryFileSystem::CreateForWriting(const std::string& name,
+                                                         const std::vector<FileIdentity>& kept) {
   Before(FileOperation::kCreate, name);
+  if (files.count(name) != 0 && std::count(kept.begin(), kept.end(), IdentityOf(name)) != 0) {
+    throw io_error::Failure(io_error::kAccessDenied, FailureCause::kBatchOfTheRun);
+  }
   if (!open.insert(name).second) throw io_error::Failure(io_error::kAccessDenied);
   files[name].clear();
   return std::make_unique<MemoryFile>(*this, name);

@@ -21,8 +21,13 @@ enum class FileOperation { kOpen, kOpenFolder, kCreate, kRead, kWrite, kClose };
 class MemoryFileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForReading(const std::string& name) override;
-  std::unique_ptr<Folder> OpenFolderOf(const std::string& name) override;
-  std::unique_ptr<File> CreateForWriting(const std::string& name);
+  std::unique_ptr<Folder> OpenFolderOf(const std::string& name,
+                                       std::vector<FileIdentity> kept) override;
+  // Folders are the part of a name before its last '/'; each name, of a file
+  // or a folder, is a file of its own.
+  FilePlace PlaceOf(const std::string& name) override;
+  std::unique_ptr<File> CreateForWriting(const std::string& name,
+                                         const std::vector<FileIdentity>& kept);
 
   // Every folder opened says its path leads elsewhere now, as when it was
   // moved while the files were written.
@@ -46,6 +51,9 @@ class MemoryFileSystem final : public FileSystem {
     if (beforeEach_) beforeEach_(operation, name);
   }
 
+  FileIdentity IdentityOf(const std::string& name);
+
+  std::map<std::string, std::uint64_t> identities_;
   std::size_t readSize_ = static_cast<std::size_t>(-1);
   std::function<void(FileOperation, const std::string&)> beforeEach_;
 };

@@ -18,7 +18,7 @@ RoutedBatch RouteBatch(const std::string& batch, std::size_t blockSize, std::siz
   files.files["b.xml"] = batch;
   RoutedBatch routed;
   {
-    const std::unique_ptr<Folder> folder = files.OpenFolderOf("b.Txt");
+    const std::unique_ptr<Folder> folder = files.OpenFolderOf("b.Txt", {});
     LineWriter list(folder->CreateForWriting("b.Txt"));
     LineReader reader(files.OpenForReading("b.xml"), blockSize);
     LineRouter router(*folder, list, FileNames("b.xml"), pieceHold);

@@ -29,7 +29,7 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 void SplitRun::Run(const std::string& argument, const std::string& batch) {
   batchName_ = StoreBatch(files, argument, batch);
   try {
-    listPath = SplitBatch(argument, files, progress).listPath;
+    listPath = SplitBatch(argument, files, progress, {}).listPath;
   } catch (const RunError& failure) {
     error = failure.ClassAndMessage();
     cause = failure.Context().cause;

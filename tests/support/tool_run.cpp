@@ -46,4 +46,12 @@ void ToolRun::KeepErrorStop() {
   console.lines.erase(afterReport, console.lines.end());
 }
 
+RunEnd SystemRun::Run(const std::string& batch, const std::string& hostFolder) {
+  registry.keys["Software\\Pelk6"]["SetupPath"] = hostFolder;
+  Services services{
+      console, output, RealFileSystem(), registry, RealHostProcesses(), turns, RealCancelSignals(),
+      clock};
+  return RunDriver({batch}, services, ProgressTiming{});
+}
+
 }  // namespace formsplit::testing

@@ -16,6 +16,8 @@
 namespace formsplit::testing {
 
 struct ToolRun {
+  ToolRun() { processes.turnHeld = &turns.held; }
+
   MemoryFileSystem files;
   // After an error stop, the console as it was when the report was written;
   // the lines after it are in `hint`.
@@ -52,6 +54,19 @@ struct ToolRun {
   void KeepErrorStop();
 
   std::string batchName_;
+};
+
+// A run of one batch on the system's own files, host processes and requests
+// to end, for the tests of each platform: the host is looked for as
+// `hostFolder` + "Pelk.Exe"; the registry, the turn and the clock are fakes.
+struct SystemRun {
+  RecordingConsole console;
+  RecordingStandardOutput output{console};
+  FakeRegistry registry;
+  FakeHostTurns turns;
+  FakeClock clock;
+
+  RunEnd Run(const std::string& batch, const std::string& hostFolder);
 };
 
 }  // namespace formsplit::testing

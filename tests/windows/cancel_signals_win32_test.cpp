@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/cancel_signals.h"
+#include "platform/win32/cancel_waits.h"
 #include "platform/win32/control_events.h"
 
 namespace formsplit {
@@ -50,6 +53,47 @@ TEST(ControlEvents, HandlerRecordsTheFirstRequest) {
   EXPECT_EQ(signals.Recorded().first, static_cast<int>(CTRL_BREAK_EVENT));
   const CaughtCancelSignals next(signals);
   EXPECT_FALSE(signals.Recorded().Any());
+}
+
+class NothingToTell final : public HostRunWatch {
+ public:
+  void AboutToStart() override {}
+  void RequestRecorded() noexcept override {}
+};
+
+// A process of this program, started and ended at once with `code`, as a
+// host that ended so.
+HANDLE EndedProcess(DWORD code) {
+  wchar_t self[MAX_PATH];
+  EXPECT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  EXPECT_TRUE(CreateProcessW(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                             nullptr, &startup, &process));
+  CloseHandle(process.hThread);
+  EXPECT_TRUE(TerminateProcess(process.hProcess, code));
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, INFINITE), WAIT_OBJECT_0);
+  return process.hProcess;
+}
+
+// The console gives Ctrl+C to every program on it, each on a thread of its
+// own: a host that it ended may be gone before this process's handler has
+// run, and the run, which reads the requests once the host has ended, must
+// find the request there all the same.
+TEST(ControlEvents, HostEndedByTheConsoleEventLeavesItsRequestRecorded) {
+  CancelSignals& signals = RealCancelSignals();
+  const CaughtCancelSignals caught(signals);
+  const HANDLE host = EndedProcess(static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+  std::thread handlerThread([] {
+    Sleep(300);
+    OnControlEvent(CTRL_C_EVENT);
+  });
+  NothingToTell watch;
+  EXPECT_TRUE(HostWorks().WaitForEnd(host, watch));
+  EXPECT_EQ(signals.Recorded().first, static_cast<int>(CTRL_C_EVENT));
+  handlerThread.join();
+  CloseHandle(host);
 }
 
 }  // namespace

@@ -70,6 +70,32 @@ TEST_F(Win32Files, NamesCompareWithoutCase) {
   EXPECT_EQ(ReadAll(folder_ / "FORMS.Xml"), "<nyomtatvanyok>");
 }
 
+// Names of one folder compare as the file system compares them: every
+// letter without regard to case, each letter for itself ("ß" is not "SS").
+TEST_F(Win32Files, NamesOfAFolderCompareAsTheFileSystemDoes) {
+  const struct {
+    const char* one;
+    const char* other;
+    bool same;
+  } cases[] = {
+      {"a0001.xml", "A0001.XML", true},
+      {"árvíztűrő tükörfúrógép.xml", "ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP.XML", true},
+      {"\xce\xb1.xml", "\xce\x91.xml", true},  // Greek alpha
+      {"stra\xc3\x9f"
+       "e.xml",
+       "STRASSE.xml", false},
+      {"a.xml", "a.xm", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameFileName(c.one, c.other), c.same) << c.one << " " << c.other;
+    if (!c.same) continue;
+    // The file system agrees: the other name opens the file, both made from
+    // UTF-8 as the tool makes them.
+    WriteAll(folder_ / c.one, "x");
+    EXPECT_EQ(ReadAll(folder_ / c.other), "x") << c.other;
+  }
+}
+
 template <typename Operation>
 std::optional<FailureCause> CauseOf(Operation operation) {
   try {
@@ -176,7 +202,7 @@ TEST_F(Win32Files, FolderIsHeldAndComparedByItsFileId) {
   char before[MAX_PATH];
   ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, before), 0u);
   ASSERT_TRUE(SetCurrentDirectoryA(first.c_str()));
-  const std::unique_ptr<Folder> byCurrent = files_.OpenFolderOf("b.Txt");
+  const std::unique_ptr<Folder> byCurrent = files_.OpenFolderOf("b.Txt", {});
   EXPECT_TRUE(byCurrent->StillAtItsPath());
   ASSERT_TRUE(SetCurrentDirectoryA(second.c_str()));
   EXPECT_FALSE(byCurrent->StillAtItsPath()) << "the path leads to another folder";
@@ -184,7 +210,7 @@ TEST_F(Win32Files, FolderIsHeldAndComparedByItsFileId) {
   EXPECT_TRUE(byCurrent->StillAtItsPath());
   ASSERT_TRUE(SetCurrentDirectoryA(before));
 
-  std::unique_ptr<Folder> held = files_.OpenFolderOf(second + "\\b.Txt");
+  std::unique_ptr<Folder> held = files_.OpenFolderOf(second + "\\b.Txt", {});
   const std::string moved = folder_ / "moved";
   if (MoveFileA(second.c_str(), moved.c_str())) {
     ASSERT_TRUE(CreateDirectoryA(second.c_str(), nullptr));

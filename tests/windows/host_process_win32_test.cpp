@@ -4,11 +4,19 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
+#include "app/messages.h"
+#include "app/run_driver.h"
+#include "handoff/messages.h"
 #include "platform/host_process.h"
+#include "platform/win32/control_events.h"
 #include "platform/win32/system_text.h"
 #include "support/fakes.h"
 #include "support/scratch_folder.h"
+#include "support/tool_run.h"
 #include "windows/long_folder.h"
 
 namespace formsplit {
@@ -45,7 +53,7 @@ class Win32HostProcesses : public ::testing::Test {
   const std::string host_ = installFolder_ + "Pelk.Exe";
   const std::string record_ = folder_ / "command line.txt";
   HostProcesses& processes_ = RealHostProcesses();
-  testing::CountingHostWaitObserver observer_;
+  testing::CountingHostRunWatch observer_;
 };
 
 TEST_F(Win32HostProcesses, HostGetsTheCommandLineExactly) {
@@ -105,6 +113,31 @@ TEST(SystemText, InsertsAreFilledAndNoOtherIsRead) {
   EXPECT_NE(twoInserts.find("Pelk.Exe"), std::string::npos) << twoInserts;
   EXPECT_EQ(twoInserts.find('%'), std::string::npos) << twoInserts;
   EXPECT_FALSE(SystemText(ERROR_FILE_NOT_FOUND, "Pelk.Exe").empty());
+}
+
+// A console write may block (a console window whose text is being
+// selected): a Ctrl+Break that the control handler records while the notice
+// to quit the host is written, on a thread of its own as the system calls
+// it, is read with the host's start and keeps the host from starting. The
+// run ends as interrupted by it, the notice then the line that says so on
+// the console, and the form file and the list stay.
+TEST_F(Win32HostProcesses, RequestWhileTheNoticeIsWrittenKeepsTheHostFromStarting) {
+  const std::string batch = folder_ / "all.xml";
+  WriteFile(batch, "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</nyomtatvany>\r\n</nyomtatvanyok>\r\n");
+  const std::string notice(handoff::messages::kQuitHostToContinue);
+  testing::SystemRun run;
+  run.console.whileWriting = [&](std::string_view line) {
+    if (line == notice) std::thread([] { OnControlEvent(CTRL_BREAK_EVENT); }).join();
+  };
+  const RunEnd end = run.Run(batch, installFolder_);
+  EXPECT_EQ(end.ending, Ending::kInterrupted);
+  EXPECT_EQ(end.requests.first, static_cast<int>(CTRL_BREAK_EVENT));
+  EXPECT_FALSE(testing::FileExists(record_)) << "the host started";
+  ASSERT_GE(run.console.lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(run.console.lines.end() - 3, run.console.lines.end()),
+            (std::vector<std::string>{notice, "", std::string(messages::kInterrupted)}));
+  EXPECT_EQ(ReadFile(folder_ / "all.Txt"), folder_ / "all0001.Xml\r\n");
+  EXPECT_TRUE(testing::FileExists(folder_ / "all0001.Xml"));
 }
 
 TEST_F(Win32HostProcesses, SearchFindsFilesFoldersAndWildcards) {

@@ -31,21 +31,21 @@ bool WaitAWhile(std::chrono::milliseconds duration);
 // it from the terminal itself.
 class HostWorks {
  public:
-  // Begun just before the host starts; whether a request recorded before
-  // keeps it from starting is the run's to decide, which reads the requests
-  // first. A request still pending here counts as one that came while the
-  // host works. Raises a RunError when the system refuses the change.
+  // Begun just before the host starts, ahead of the run's last look at the
+  // requests (HostRunWatch::AboutToStart), which decides whether it starts.
+  // A request still pending after that look counts as one that came while
+  // the host works. Raises a RunError when the system refuses the change.
   HostWorks();
   ~HostWorks();
   HostWorks(const HostWorks&) = delete;
   HostWorks& operator=(const HostWorks&) = delete;
 
   // Waits until the started `host` has ended, passing on SIGTERM and SIGHUP
-  // while it runs and telling `observer` of the first request at once, then
+  // while it runs and telling `watch` of the first request at once, then
   // reaps it: its wait status, or nothing when the system can't wait for it.
   // A request is only ever sent to a host that has not been reaped yet, so
   // never to another process given its id.
-  std::optional<int> WaitForEnd(pid_t host, HostWaitObserver& observer);
+  std::optional<int> WaitForEnd(pid_t host, HostRunWatch& watch);
 
  private:
   void PassOnNewRequests(pid_t host);

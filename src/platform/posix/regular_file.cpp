@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 namespace formsplit {
+
+FileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
 
 RegularFileOpening OpenRegularFile(int folder, const char* name, int flags) {
   RegularFileOpening opening;
@@ -25,6 +30,7 @@ RegularFileOpening OpenRegularFile(int folder, const char* name, int flags) {
     return opening;
   }
   opening.names = info.st_nlink;
+  opening.identity = IdentityOf(info);
   if (::fcntl(file.get(), F_SETFL, flags) != 0) {
     opening.error = errno;
     return opening;

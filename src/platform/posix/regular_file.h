@@ -1,8 +1,10 @@
 // Opening a name that may exist as something else than a regular file.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include "platform/file_system.h"
 #include "platform/posix/descriptor.h"
 
 namespace formsplit {
@@ -15,9 +17,14 @@ struct RegularFileOpening {
   bool otherThanRegular = false;
   // The regular file's count of names (hard links), this one included.
   nlink_t names = 0;
+  // The regular file's device and inode.
+  FileIdentity identity;
   // Otherwise, when `file` is not open, the errno of the call that failed.
   int error = 0;
 };
+
+// The file's device and inode, as the run compares files.
+FileIdentity IdentityOf(const struct stat& status);
 
 // Opens `name` in the folder `folder` (AT_FDCWD: the working folder) with
 // `flags` (an access mode and status flags; the descriptor is closed on

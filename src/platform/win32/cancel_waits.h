@@ -13,17 +13,18 @@ namespace formsplit {
 // on waiting for the host; on closing the window, logging off or shutting
 // down it waits as long as the system lets it.
 // Whether a request recorded before keeps the host from starting is the
-// run's to decide, which reads the requests first.
+// run's to decide, at its last look just before the start
+// (HostRunWatch::AboutToStart).
 class HostWorks {
  public:
   HostWorks() = default;
   HostWorks(const HostWorks&) = delete;
   HostWorks& operator=(const HostWorks&) = delete;
 
-  // Waits until the started host's `process` has ended, telling `observer`
+  // Waits until the started host's `process` has ended, telling `watch`
   // of the first request to end recorded meanwhile at once. False when the
   // system can't wait for it.
-  bool WaitForEnd(HANDLE process, HostWaitObserver& observer);
+  bool WaitForEnd(HANDLE process, HostRunWatch& watch);
 };
 
 // Waits until the calling thread owns `mutex`, released by its owner or
