@@ -77,7 +77,7 @@ class LineRouter {
  private:
   void Route(const Token& token);
   void RouteContent(const Token& token);
-  void RouteTag(const Token& token);
+  void RouteTag(const Token& tag);
   void EndLine(bool insideMarkup);
   void Hold(std::string_view text, Markup markup, std::uint64_t line, Step step);
   void LetGo(std::string_view text, Markup markup);

@@ -70,12 +70,14 @@ struct Token {
 };
 
 // Tags are found by their names whatever their case, by the ASCII rule. Tag
-// names inside a comment, a CDATA section, a processing instruction, a
-// document type declaration or an attribute value are never tags; a quoted
-// attribute value may hold '>'. Only a tag of the six elements is held until
-// it is whole, up to kTagLimit bytes; everything else is given as it comes,
-// so memory never follows the length of a line. The bytes given depend only
-// on the batch's bytes and their lines, never on how the lines came in parts.
+// names inside a comment, a CDATA section, a processing instruction or a
+// document type declaration are never tags, nor are they in a quoted value
+// of a tag of the six elements, which may hold '>' too. Since XML allows no
+// '<' in an attribute value, another element's tag is read only as far as
+// its name. Only a tag of the six elements is held until it is whole, up to
+// kTagLimit bytes; everything else is given as it comes, so memory never
+// follows the length of a line. The tokens given depend only on the batch's
+// bytes and their lines, never on how the lines came in parts.
 class MarkupTokenizer {
  public:
   // The next part of a line, which must stay valid until Next gives false.
