@@ -1,5 +1,6 @@
-// Arbitrary bytes as a batch, through the whole split on in-memory files. For
-// any input the run must end normally or with one of the split's own stops,
+// Arbitrary bytes as a batch, through the whole split on in-memory files. A
+// batch in UTF-16 must be refused before any file is made. For any other
+// input the run must end normally or with one of the split's own stops,
 // and what it wrote must be form files of the promised shape, named in order
 // by the list, whose lines are the batch's own, in the batch's order; a run
 // that ends normally wrote only whole forms. A real XML parser, with none of
@@ -27,6 +28,7 @@
 
 namespace {
 
+using formsplit::FailureCause;
 using formsplit::testing::Promise;
 using formsplit::testing::RouteBatch;
 using formsplit::testing::RoutedBatch;
@@ -152,12 +154,12 @@ void CheckAgainstTheParser(std::string_view batch, const SplitRun& run) {
   Require(fault.empty(), "the forms of a well-formed batch: " + fault);
 }
 
-}  // namespace
-
 // A batch in UTF-16 is refused before any file is made.
 bool StartsAsUtf16(std::string_view batch) {
   return batch.starts_with("\xFF\xFE") || batch.starts_with("\xFE\xFF");
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string batch(reinterpret_cast<const char*>(data), size);
