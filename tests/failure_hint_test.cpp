@@ -119,6 +119,18 @@ TEST(FailureHint, MisplacedTagsAndCutFormsNameTheirLines) {
        "<nyomtatvanyok>\r\n\r\n<nyomtatvany>\r\n1\r\n\r\nx<nyomtatvany>\r\n",
        {"A(z) b.Xml fájl 6. sorában új nyomtatvány kezdődik, de a(z) 3. sorban "
         "kezdődött nyomtatványnak nincs vége (</nyomtatvany>)."}},
+      {"a pelk end with no pelk block open",
+       "<nyomtatvanyok>\r\n</pelk>\r\n",
+       {"A(z) b.Xml fájl 2. sorában a pelk blokk vége (</pelk>) áll, de nincs nyitott pelk "
+        "blokk, amelyet lezárna."}},
+      {"another element's end between forms",
+       "<nyomtatvanyok>\r\n<nyomtatvany/>\r\n  </x >\r\n",
+       {"A(z) b.Xml fájl 3. sorában a nyomtatványok között a(z) \"</x >\" záró címke áll, de "
+        "nincs nyitott elem, amelyet lezárna."}},
+      {"an end tag in another case than its start, over two lines",
+       "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</Nyomtatvany\r\n>\r\n",
+       {"A(z) b.Xml fájl 3. sorában a(z) \"</Nyomtatvany >\" záró címke nem egyezik a kezdő "
+        "címkéjével: más a kis- és nagybetűk írása."}},
       {"the batch ends inside a form",
        "<nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n\r\n<nyomtatvany>\r\n2",
        {"A(z) b.Xml fájl a(z) 4. sorban kezdődött nyomtatvány közepén ér véget:",
@@ -296,7 +308,7 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
 // line that leads into the text quoted below it ends in a colon, which the
 // summary makes a full stop).
 TEST(FailureHint, EveryFirstLineIsAWholeSentence) {
-  constexpr int kCauses = static_cast<int>(FailureCause::kTurnFileCantServe) + 1;  // the last
+  constexpr int kCauses = static_cast<int>(kFailureCauses);
   const std::optional<int> numbers[] = {std::nullopt,
                                         io_error::kFileNotFound,
                                         io_error::kInvalidFilename,

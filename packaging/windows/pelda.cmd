@@ -1,19 +1,32 @@
 @echo off
-rem P‚lda a formsplit haszn lat ra. Feldarabolja a megadott XML-k”teget,
-rem  tadja a Pelk 2006-nak, majd ki¡rja, mi lett az eredm‚ny.
-rem Haszn lat: h£zza r  az XML-f jlt erre a f jlra, vagy parancssorb¢l:
-rem   pelda.cmd D:\adatok\osszes.xml
+rem P‚lda a formsplit haszn lat ra. Feldarabolja a megadott XML-k”tegeket,
+rem  tadja ‹ket a Pelk 2006-nak, majd ki¡rja, mi lett az eredm‚ny.
+rem Haszn lat: h£zza r  az XML-f jlt (vagy egyszerre t”bbet) erre a f jlra,
+rem vagy parancssorb¢l:
+rem   pelda.cmd D:\adatok\osszes.xml D:\adatok\masik.xml
 rem A formsplit.exe-nek ebben a mapp ban kell lennie.
 rem A kil‚p‚si k¢d a formsplit.exe-‚; ha a formsplit.exe nincs itt, 9009.
 setlocal
 set eredmeny=0
 if "%~1"=="" goto nincs_fajl
 if not exist "%~dp0formsplit.exe" goto nincs_program
-if /i not "%~x1"==".xml" goto nem_xml
 
-"%~dp0formsplit.exe" "%~1"
+rem Minden f jl ugyanabba a fut sba kerl, mindegyik id‚z‹jelek k”z”tt: az
+rem Int‚z‹ csak a sz¢k”zt tartalmaz¢ neveket teszi id‚z‹jelbe, a formsplit
+rem pedig az id‚z‹jelen k¡vli aposztr¢fot (') is id‚z‹jelnek veszi.
+rem A nem .xml v‚gû f jlokat a formsplit maga hagyja ki.
+set fajlok=
+:kovetkezo
+set fajlok=%fajlok% "%~1"
+shift
+if not "%~1"=="" goto kovetkezo
+
+"%~dp0formsplit.exe"%fajlok%
 set eredmeny=%errorlevel%
 echo.
+rem T”bb k”tegn‚l a k¢d 0, ha mindegyik 0-val v‚gzett; kl”nben az els‹
+rem nem 0 k¢d. A Pelk 2006 saj t 1-es, 2-es ‚s 217-es k¢dja ugyan¡gy j”n
+rem vissza, ez‚rt ez a p‚lda azokat is a formsplit k¢djak‚nt magyar zza.
 if "%eredmeny%"=="0" goto rendben
 if "%eredmeny%"=="2" goto nincs_pelk
 if "%eredmeny%"=="217" goto hiba
@@ -32,17 +45,18 @@ echo formsplit fent ki¡rta, mi‚rt nem darabolt.
 goto vege
 
 :nincs_pelk
-echo A nyomtatv nyf jlok elk‚szltek, de a Pelk 2006 nem tal lhat¢ (k¢d: 2).
-echo Telep¡tve van? L sd az OLVASSEL.txt f jlt.
+echo A Pelk 2006 nem tal lhat¢ (k¢d: 2). A k”teg nyomtatv nyf jljai
+echo elk‚szltek, de a Pelk 2006 nem kapta meg ‹ket; ha t”bb k”teget adott
+echo meg, a t”bbi nem kerlt sorra. Telep¡tve van? L sd az OLVASSEL.txt f jlt.
 goto vege
 
 :hiba
-echo Hiba t”rt‚nt, a feldolgoz s meg llt (k¢d: 217). A hibajelent‚s fent
-echo olvashat¢; a teend‹ket az OLVASSEL.txt f jl ¡rja le.
+echo Hiba t”rt‚nt, egy k”teg feldolgoz sa meg llt (k¢d: 217). A
+echo hibajelent‚s fent olvashat¢; a teend‹ket az OLVASSEL.txt f jl ¡rja le.
 goto vege
 
 :megszakadt
-echo A fut s megszakadt, a Pelk 2006 nem indult el.
+echo A fut s megszakadt: ami m‚g h travolt, azt a Pelk 2006 nem kapta meg.
 goto vege
 
 :nincs_program
@@ -50,10 +64,6 @@ echo A formsplit.exe nem tal lhat¢ ebben a mapp ban:
 echo   %~dp0
 echo A pelda.cmd-t a formsplit.exe mell‚ kell tenni.
 set eredmeny=9009
-goto vege
-
-:nem_xml
-echo A(z) "%~nx1" nem xml f jl: a formsplit csak .xml v‚gû f jlt darabol.
 goto vege
 
 :nincs_fajl

@@ -115,6 +115,28 @@ constexpr Text kFormEndOutsideForm =
     u8"A(z) {file} fájl {line}. sorában nyomtatvány vége (</nyomtatvany>) áll, de nincs "
     u8"nyitott nyomtatvány, amelyet lezárna."_cp852;
 
+// A pelk end tag where no pelk block is open.
+constexpr Text kPelkEndOutsidePelk =
+    u8"A(z) {file} fájl {line}. sorában a pelk blokk vége (</pelk>) áll, de nincs nyitott pelk "
+    u8"blokk, amelyet lezárna."_cp852;
+
+// Another element's end tag between forms, where it ends nothing the batch
+// holds.
+constexpr Text kStrayEndTag =
+    u8"A(z) {file} fájl {line}. sorában a nyomtatványok között a(z) {text} záró címke áll, de "
+    u8"nincs nyitott elem, amelyet lezárna."_cp852;
+
+// An end tag whose letters differ in case from its start tag's.
+constexpr Text kEndTagUnlikeItsStart =
+    u8"A(z) {file} fájl {line}. sorában a(z) {text} záró címke nem egyezik a kezdő címkéjével: "
+    u8"más a kis- és nagybetűk írása."_cp852;
+
+// A tag of the batch's elements longer than the tool holds (kTagLimit).
+constexpr std::array<Text, 2> kTagTooLong{
+    u8"A(z) {file} fájl {line}. sorában kezdődő címke túl hosszú (legfeljebb 64 KB lehet):"_cp852,
+    u8"{text}"_cp852,
+};
+
 // A root tag inside a form, which would cut the form's text short.
 constexpr std::array<Text, 2> kRootTagInsideForm{
     u8"A(z) {file} fájl {line}. sorában nyomtatványon belül a köteg címkéje (nyomtatvanyok) "

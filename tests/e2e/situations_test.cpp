@@ -364,6 +364,23 @@ const std::vector<Situation> kSituations = {
     {.id = "root-end-inside-pelk",
      .platforms = kBoth,
      .stage = BatchOf("<nyomtatvanyok>\r\n<pelk>\r\n</nyomtatvanyok>\r\n")},
+    {.id = "pelk-end-outside-pelk",
+     .platforms = kBoth,
+     .stage = BatchOf("<nyomtatvanyok>\r\n" + kForm + "</pelk>\r\n</nyomtatvanyok>\r\n")},
+    {.id = "end-tag-between-forms",
+     .platforms = kBoth,
+     .stage = BatchOf("<nyomtatvanyok>\r\n" + kForm + "</x>\r\n</nyomtatvanyok>\r\n")},
+    {.id = "end-tag-case-differs",
+     .platforms = kBoth,
+     .stage = BatchOf(
+         "<nyomtatvanyok>\r\n<nyomtatvany>\r\nx\r\n</NYOMTATVANY>\r\n</nyomtatvanyok>\r\n")},
+    {.id = "tag-too-long",
+     .platforms = kBoth,
+     .stage =
+         [](Staging& s) {
+           BatchOf("<nyomtatvanyok note='" + std::string(std::size_t{70} << 10, 'x') + "'>\r\n" +
+                   kForm + "</nyomtatvanyok>\r\n")(s);
+         }},
     {.id = "header-too-long",
      .platforms = kBoth,
      .stage =

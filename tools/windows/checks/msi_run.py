@@ -23,7 +23,8 @@ ASSOCIATIONS = [r"HKEY_LOCAL_MACHINE\Software\Classes\.xml",
 OWN_KEYS = [r"HKEY_LOCAL_MACHINE\Software\formsplit", r"HKEY_CURRENT_USER\Software\formsplit"]
 EXPORTED = [INSTALLER, UNINSTALL, VERB_KEY, *OWN_KEYS, *ASSOCIATIONS]
 FOLDERS = {"default": r"C:\Program Files\formsplit", "custom": r"C:\Eszkozok\formsplit"}
-MSI_FILES = ["LICENSE", "OLVASSEL.txt", "THIRD-PARTY-NOTICES.txt", "formsplit.exe", "pelda.cmd"]
+MSI_FILES = ["LICENSE", "OLVASSEL.txt", "README.md", "THIRD-PARTY-NOTICES.txt", "formsplit.exe",
+             "pelda.cmd"]
 BATCH = b"<nyomtatvanyok>\r\n<nyomtatvany>\r\n1\r\n</nyomtatvany>\r\n<nyomtatvany>\r\n2\r\n" \
         b"</nyomtatvany>\r\n</nyomtatvanyok>\r\n"
 
@@ -216,10 +217,18 @@ class MsiRun:
         installed = self.step("installed", self.msiexec("/i", old), FOLDERS["default"])
         self.look_at_the_installation(installed)
         self.step("removed", self.msiexec("/x", old))
-        custom = self.step("custom", self.msiexec("/i", old, "INSTALLDIR=" + FOLDERS["custom"],
+        self.step("program only", self.msiexec("/i", old, "INSTALLDIR=" + FOLDERS["custom"],
+                                               "ADDLOCAL=Program"), FOLDERS["custom"])
+        # The other features added to that installation, its folder not given
+        # again.
+        custom = self.step("custom", self.msiexec("/i", old, "ADDLOCAL=ContextMenu,Shortcuts",
                                                   "DESKTOP_SHORTCUT=1"), FOLDERS["custom"])
         custom.context_menu_run = self.run_the_context_menu_command(custom)
-        self.step("upgraded", self.msiexec("/i", new), FOLDERS["custom"])
+        self.step("menu removed", self.msiexec("/i", old, "REMOVE=ContextMenu"), FOLDERS["custom"])
+        # An upgrade is told the features again: Wine's msiexec installs all
+        # of them otherwise, though the upgrade asks for them to be migrated.
+        self.step("upgraded", self.msiexec("/i", new, "ADDLOCAL=Program,Shortcuts"),
+                  FOLDERS["custom"])
         self.step("downgrade", self.msiexec("/i", old), FOLDERS["custom"])
         self.step("uninstalled", self.msiexec("/x", new))
 

@@ -10,20 +10,26 @@ NEW, the same package with a higher version.
   keep the program that opens them, Programs and Features shows the
   publisher, the contact, the folder and the icon, the installed
   formsplit.exe runs (usage text, status 0); uninstalling it leaves nothing;
-- OLD installs into C:\\Eszkozok\\formsplit with DESKTOP_SHORTCUT=1: the
-  desktop has the program's shortcut too, and the context-menu entry's
-  command, expanded for a batch as Explorer expands it, splits the batch;
-- NEW installs over it without a folder given: into that folder, one product
-  is left, NEW's, the files are NEW's, the desktop shortcut is gone
-  (DESKTOP_SHORTCUT=1 was not given again);
+- OLD installs into C:\\Eszkozok\\formsplit with ADDLOCAL=Program: the
+  files are there, with no shortcut and no context-menu entry;
+- the other two features added to it (ADDLOCAL=ContextMenu,Shortcuts) with
+  DESKTOP_SHORTCUT=1, its folder not given again: the Start menu's shortcuts
+  and the desktop's, and the context-menu entry, whose command names the
+  program in that folder and, expanded for a batch as Explorer expands it,
+  splits the batch;
+- REMOVE=ContextMenu takes the entry away and leaves the rest;
+- NEW installs over it with ADDLOCAL=Program,Shortcuts, without a folder
+  given: into that folder, one product is left, NEW's, the files are NEW's,
+  the desktop shortcut is gone (DESKTOP_SHORTCUT=1 was not given again), and
+  the context-menu entry stays out;
 - OLD over NEW is refused and changes nothing;
 - uninstalling NEW leaves no file, folder, shortcut or registration of it."""
 import shutil
 
 import pytest
 from conftest import need
-from msi_run import (GUIDE_SHORTCUT, PROGRAM_SHORTCUT, PUBLISHER_ROWS, REGISTRY_ROWS, MsiRun,
-                     packed)
+from msi_run import (GUIDE_SHORTCUT, PROGRAM_SHORTCUT, PUBLISHER_ROWS, REGISTRY_ROWS, VERB_KEY,
+                     MsiRun, packed)
 
 from formsplit_release import msi, portable_executable
 
@@ -76,7 +82,8 @@ def test_one_publisher(old, codes, run):
 
 
 # Which MSI's files each state's folder holds, byte for byte.
-HOLDS = [("installed", "old", "default"), ("custom", "old", "custom"),
+HOLDS = [("installed", "old", "default"), ("program only", "old", "custom"),
+         ("custom", "old", "custom"), ("menu removed", "old", "custom"),
          ("upgraded", "new", "custom"), ("downgrade", "new", "custom")]
 
 
@@ -86,7 +93,7 @@ def test_the_folder_holds_the_msi_files(run, step, which, folder):
     assert not problems, "\n".join(problems)
 
 
-@pytest.mark.parametrize("step", ["custom", "upgraded"])
+@pytest.mark.parametrize("step", ["program only", "custom", "upgraded"])
 def test_nothing_in_program_files_with_another_folder(run, step):
     left = run.states[step].folders["default"]
     assert left is None, f"files in Program Files too: {' '.join(sorted(left or []))}"
@@ -94,7 +101,8 @@ def test_nothing_in_program_files_with_another_folder(run, step):
 
 # What msiexec ends with at each step: 0, or a refusal.
 @pytest.mark.parametrize("step, succeeds", [("installed", True), ("removed", True),
-                                            ("custom", True), ("upgraded", True),
+                                            ("program only", True), ("custom", True),
+                                            ("menu removed", True), ("upgraded", True),
                                             ("downgrade", False), ("uninstalled", True)])
 def test_msiexec_status(run, step, succeeds):
     status = run.states[step].status
@@ -115,8 +123,11 @@ def test_one_product_installed(run, codes, step, which):
 # Their Hungarian names show the database's code page is read right.
 SHORTCUTS = [
     ("installed", [f"Programs/{PROGRAM_SHORTCUT}", f"Programs/{GUIDE_SHORTCUT}"]),
+    ("program only", []),
     ("custom", [f"Desktop/{PROGRAM_SHORTCUT}", f"Programs/{PROGRAM_SHORTCUT}",
                 f"Programs/{GUIDE_SHORTCUT}"]),
+    ("menu removed", [f"Desktop/{PROGRAM_SHORTCUT}", f"Programs/{PROGRAM_SHORTCUT}",
+                      f"Programs/{GUIDE_SHORTCUT}"]),
     # The desktop shortcut goes with the older version unless asked for again.
     ("upgraded", [f"Programs/{PROGRAM_SHORTCUT}", f"Programs/{GUIDE_SHORTCUT}"]),
 ]
@@ -142,6 +153,20 @@ TARGETS = [
 def test_the_shortcut_leads_to(run, step, shortcut, target, message):
     found = run.states[step].shortcuts.get(shortcut)
     assert found is not None and found.lower() == target.lower(), f"{message}: {found}"
+
+
+# The context-menu entry, a feature of its own: there after the full
+# installation, not with the program alone, there once added, gone once
+# removed, and out after an upgrade told to leave it out.
+ENTRY = [("installed", True), ("program only", False), ("custom", True),
+         ("menu removed", False), ("upgraded", False)]
+
+
+@pytest.mark.parametrize("step, there", ENTRY)
+def test_the_context_menu_entry(run, step, there):
+    keys = run.states[step].under(VERB_KEY)
+    assert bool(keys) == there, \
+        f"at step {step} the context-menu entry is {'missing' if there else 'there'}: {keys}"
 
 
 def test_the_program_that_opens_xml_files_stays(run):

@@ -18,8 +18,9 @@ the version before):
 - unpacked into a fresh folder it runs under Wine: usage text, status 0;
 - pelda.cmd runs under Wine's cmd on a small batch, handing it to the
   recording test host of the Windows build, and tells each status truly; it
-  refuses a name that is not .xml, and says so when it has no formsplit.exe
-  beside it."""
+  hands several files to one run, each as it was named (a space, an
+  apostrophe), leaves a name that is not .xml to formsplit, and says so when
+  it has no formsplit.exe beside it."""
 import re
 import shutil
 import zipfile
@@ -256,22 +257,25 @@ class Pelda:
         host = self.work / "host"
         host.mkdir(parents=True)
         shutil.copy(windows_build / "tests/windows/record_host.exe", host / "Pelk.Exe")
-        (self.work / "b.xml").write_bytes(BATCH)
-        (self.work / "b.txt").write_bytes(BATCH)
+        for batch in ("b.xml", "jegyzet.txt", "c d.xml", "o'b.xml"):
+            (self.work / batch).write_bytes(BATCH)
         alone = self.work / "alone"
         alone.mkdir()
         shutil.copy(package.folder / "pelda.cmd", alone)
         self.scripts = {"beside": package.folder / "pelda.cmd", "alone": alone / "pelda.cmd"}
+        # Recorded as the package's README tells the administrator to: the
+        # folder without its closing separator.
         prefix.run("reg", "add", r"HKCU\Software\Pelk6", "/v", "SetupPath", "/t", "REG_SZ",
-                   "/d", windows_path(host) + "\\", "/f")
+                   "/d", windows_path(host), "/f")
 
-    def run(self, script, argument, host_status=0):
-        """pelda.cmd at SCRIPT ("beside" the program or "alone") on ARGUMENT,
-        the host answering HOST_STATUS: its status, what it showed, and what
-        the host recorded (None when the host did not run)."""
+    def run(self, script, *arguments, host_status=0):
+        """pelda.cmd at SCRIPT ("beside" the program or "alone") on ARGUMENTS,
+        quoted as Explorer quotes them (only a name with a space), the host
+        answering HOST_STATUS: its status, what it showed, and what the host
+        recorded last (None when the host did not run)."""
         self.record.unlink(missing_ok=True)
         status, shown = self.prefix.on_terminal(
-            "cmd", "/c", windows_path(self.scripts[script]), argument, typed="\r", cwd=self.work,
+            "cmd", "/c", windows_path(self.scripts[script]), *arguments, typed="\r", cwd=self.work,
             env={"FORMSPLIT_TEST_RECORD": windows_path(self.record),
                  "FORMSPLIT_TEST_STATUS": str(host_status)})
         recorded = self.record.read_text() if self.record.exists() else None
@@ -295,18 +299,31 @@ TOLD = {0: "0-s k", 7: "a(z) 7 k"}
 
 @pytest.mark.parametrize("host_status", TOLD)
 def test_pelda_hands_the_batch_on_and_tells_the_status(pelda, host_status):
-    status, shown, recorded = pelda.run("beside", "b.xml", host_status)
+    status, shown, recorded = pelda.run("beside", "b.xml", host_status=host_status)
     assert status == host_status, f"pelda.cmd ended with {status}, not {host_status}: {shown}"
     assert TOLD[host_status] in shown, f"pelda.cmd did not tell the status {host_status}: {shown}"
     assert recorded == "arg -i@b.Txt\nfree b0001.Xml\nfree b0002.Xml\n", \
         f"the host got: {recorded}"
 
 
-# What the script checks itself: a name that is not .xml, and the program
-# beside it; neither may reach the host.
-def test_pelda_refuses_a_name_that_is_not_xml(pelda):
-    status, shown, recorded = pelda.run("beside", "b.txt")
-    assert status == 0 and "nem xml" in shown, f"pelda.cmd on b.txt ended with {status}: {shown}"
+# Files dropped together make one run of several batches, each named as it
+# was: formsplit reads an apostrophe outside double quotes as a quote.
+def test_pelda_hands_every_file_to_one_run(pelda):
+    status, shown, recorded = pelda.run("beside", "b.xml", "c d.xml", "o'b.xml")
+    assert status == 0 and "3/3: " in shown, f"pelda.cmd on three batches ended with {status}: " \
+        f"{shown}"
+    assert recorded == "arg -i@o'b.Txt\nfree o'b0001.Xml\nfree o'b0002.Xml\n", \
+        f"the host got last: {recorded}"
+    lists = sorted(file.name for file in pelda.work.glob("*.Txt"))
+    assert lists == ["b.Txt", "c d.Txt", "o'b.Txt"], f"the lists made: {' '.join(lists)}"
+
+
+# formsplit, not the script, leaves out a name that is not .xml; it never
+# reaches the host.
+def test_pelda_leaves_a_name_that_is_not_xml_to_formsplit(pelda):
+    status, shown, recorded = pelda.run("beside", "jegyzet.txt")
+    assert status == 0 and 'nem "xml"' in shown, \
+        f"pelda.cmd on jegyzet.txt ended with {status}: {shown}"
     assert recorded is None, f"the host ran: {recorded}"
 
 

@@ -2,12 +2,15 @@
 checks in the ZIP:
 - dist/SHA256SUMS lists the ZIP, the MSI, the SBOM and the deployment sheet,
   with their digests;
-- the MSI holds the ZIP's formsplit.exe, OLVASSEL.txt, pelda.cmd, LICENSE and
-  THIRD-PARTY-NOTICES.txt;
+- the MSI holds the ZIP's formsplit.exe, OLVASSEL.txt, pelda.cmd, LICENSE,
+  THIRD-PARTY-NOTICES.txt and README.md;
 - the SBOM is valid CycloneDX 1.5 (its JSON schema, installed by
   tools/install-deps, read offline) and holds the digests of formsplit.exe,
   the ZIP and the MSI;
 - the deployment sheet names the MSI's product code, upgrade code and digest;
+- every component of the MSI is in a feature (ICE21), and no registry value or
+  shortcut names a file or component other than its own (ICE69), so that each
+  feature installs apart;
 - reproducible: built again from a copy of the sources in another folder,
   later, in another time zone and with another umask, formsplit.exe and every
   file in dist/ have the same bytes;
@@ -20,6 +23,7 @@ import hashlib
 import json
 import os
 import pathlib
+import re
 import subprocess
 import zipfile
 
@@ -31,7 +35,7 @@ from formsplit_release import msi
 SCHEMAS = pathlib.Path("/usr/local/share/formsplit/cyclonedx-schema")
 SCHEMA_BASE = "http://cyclonedx.org/schema/"
 INSTALLED_FILES = ["formsplit.exe", "OLVASSEL.txt", "pelda.cmd", "LICENSE",
-                   "THIRD-PARTY-NOTICES.txt"]
+                   "THIRD-PARTY-NOTICES.txt", "README.md"]
 
 
 def released(name):
@@ -153,6 +157,38 @@ def test_the_product_code_is_the_one_derived_for_the_version(msi_properties, ver
     assert msi_properties["ProductCode"] == derived, \
         f"the MSI's product code {msi_properties['ProductCode']} is not the one derived " \
         f"for {version}"
+
+
+# [#file], [!file] and [$component] in a formatted value: the file's or the
+# component's key.
+REFERENCE = re.compile(r"\[([#!$])([^\]]+)\]")
+
+
+def feature_faults(msi_path):
+    """What keeps the MSI's features from installing apart, by the rules of
+    Windows Installer's validation that no tool here runs: a component in no
+    feature is never installed (ICE21); a value that names a file or a
+    component of another feature is empty without it, and one of another
+    component is a warning (ICE69)."""
+    in_features = {row["Component_"] for row in msi.table(msi_path, "FeatureComponents")}
+    faults = [f"the component {row['Component']} is in no feature (ICE21)"
+              for row in msi.table(msi_path, "Component") if row["Component"] not in in_features]
+    component_of = {f"#{row['File']}": row["Component_"] for row in msi.table(msi_path, "File")}
+    component_of |= {f"!{key.removeprefix('#')}": value for key, value in component_of.items()}
+    for table in ("Registry", "Shortcut"):
+        for row in msi.table(msi_path, table):
+            for kind, key in REFERENCE.findall("\t".join(row.values())):
+                named = key if kind == "$" else component_of.get(kind + key, "no component")
+                if named != row["Component_"]:
+                    faults.append(f"{table} row {next(iter(row.values()))} of the component "
+                                  f"{row['Component_']} names [{kind}{key}], of {named} (ICE69)")
+    return faults
+
+
+def test_the_features_install_apart(dist, name):
+    need("msiinfo:msitools")
+    faults = feature_faults(dist / f"{name}.msi")
+    assert not faults, "\n".join(faults)
 
 
 def sheet_lines(properties, version, msi_digest):
