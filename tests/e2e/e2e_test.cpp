@@ -586,9 +586,9 @@ class EndingEndToEnd : public EndToEnd {
     } else {
       EXPECT_TRUE(IsReport(run.report, ending.report, 257));
     }
+    // A line longer than the console's row wraps on Windows.
     for (const std::string& fact : ending.facts) {
-      EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n"
-                                                           << run.console;
+      EXPECT_TRUE(Shows(run, fact)) << fact << " is not in:\n" << run.console;
     }
     if (ending.formFiles > 0) {
       EXPECT_TRUE(ListNamesEveryFormFile(folder_, "all", ending.formFiles));
