@@ -66,7 +66,7 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
        {"<nyomtatvanyok>\r\n", "<pelk></pelk>\r\n", std::string(70000, 'a') + "<nyomtatvany>\r\n"},
        {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:",
         "\"" + std::string(60, 'a') + "\"...",
-        "Egy sorban a nyomtatvány kezdete (<nyomtatvany>) előtt legfeljebb 64 KiB szöveg állhat."}},
+        "Egy sorban a nyomtatvány kezdete (<nyomtatvany>) előtt legfeljebb 64 KB szöveg állhat."}},
       {"a second form end",
        "b.Xml",
        {"<nyomtatvanyok>\r\n", "<nyomtatvany>\r\n", "</nyomtatvany>\r\n", "\r\n",
@@ -214,13 +214,13 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        FileOperation::kWrite,
        "b.Txt",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission),
-       {"A(z) b.Txt fájl nem írható: nincs hozzá jog, vagy írásvédett.",
+       {"A(z) b.Txt fájl nem írható: nincs hozzá írási joga, vagy a fájl csak olvasható.",
         "A hiba a(z) b.Xml fájl 2. sorának feldolgozása közben történt."}},
       {"a read-only form file (Windows)",
        FileOperation::kCreate,
        "b0001.Xml",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kReadOnly),
-       {"A(z) b0001.Xml fájl írásvédett, ezért a program nem írja felül.",
+       {"A(z) b0001.Xml fájl csak olvasható, ezért a program nem írja felül.",
         "A hiba a(z) b.Xml fájl 2. sorának feldolgozása közben történt."}},
       {"a hidden list (Windows)",
        FileOperation::kCreate,
@@ -254,7 +254,7 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        FileOperation::kRead,
        "b.Xml",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission),
-       {"A(z) b.Xml fájl nem olvasható: nincs hozzá jog."}},
+       {"A(z) b.Xml fájl nem olvasható: nincs hozzá olvasási joga."}},
       {"batch read fails with a number of its own",
        FileOperation::kRead,
        "b.Xml",
@@ -264,7 +264,8 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        std::nullopt,
        "b0001.Xml",
        io_error::Failure(io_error::kAccessDenied),
-       {"A(z) b0001.Xml fájl nem érhető el: nincs hozzá jog, vagy más program használja."}},
+       {"A(z) b0001.Xml fájl nem érhető el: nincs hozzá joga, vagy egy másik program "
+        "használja."}},
       {"a name too long for the system",
        std::nullopt,
        "b0001.Xml",
@@ -395,9 +396,10 @@ TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = std::nullopt;
   run.Run("b.Xml", "<nyomtatvanyok></nyomtatvanyok>");
   EXPECT_EQ(run.error, "EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\"");
-  EXPECT_EQ(run.hint,
-            Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték hiányzik, vagy nem szöveg a "
-                  "rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."});
+  EXPECT_EQ(
+      run.hint,
+      Lines{"A rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsa megvan, de a "
+            "Pelk 2006 helyét megadó \"SetupPath\" érték nincs benne, vagy nem szöveg."});
 
   RunError unreadable = FailedToGetData("SetupPath");
   unreadable.Context().registryKey = "HKEY_CURRENT_USER\\Software\\Pelk6";

@@ -586,9 +586,9 @@ class EndingEndToEnd : public EndToEnd {
     } else {
       EXPECT_TRUE(IsReport(run.report, ending.report, 257));
     }
+    // A line longer than the console's row wraps on Windows.
     for (const std::string& fact : ending.facts) {
-      EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n"
-                                                           << run.console;
+      EXPECT_TRUE(Shows(run, fact)) << fact << " is not in:\n" << run.console;
     }
     if (ending.formFiles > 0) {
       EXPECT_TRUE(ListNamesEveryFormFile(folder_, "all", ending.formFiles));
@@ -687,7 +687,8 @@ TEST_P(RequestToEndEndToEnd, DuringTheSplit) {
 }
 
 const std::string kStopWhenHostEnds =
-    "Leállítás kérve: a futás a Pelk 2006 bezárásával véget ér, új köteg nem indul.\n";
+    "Leállítást kértek: amikor a Pelk 2006 program bezárul, a futás véget ér, és több köteg nem "
+    "kerül sorra.\n";
 
 // The request reaches the host (through the console they share, or passed
 // on by the tool): the tool says at once that it arrived, waits for the host
@@ -718,7 +719,7 @@ TEST_P(RequestToEndEndToEnd, WhileTheFirstOfThreeHostsWorks) {
   ExpectEndsConsistently(
       run, {Request().status,
             "",
-            {"A többi köteg nem indult el, mert leállítást kért.\n",
+            {"A futást leállították, ezért a többi köteg nem került sorra.\n",
              "\nall.xml: 2 nyomtatvány, a Pelk 2006 program kilépési kódja ",
              "b.xml: nem került sorra, változatlan.\n", "c.xml: nem került sorra, változatlan.\n"},
             2,
@@ -810,7 +811,8 @@ TEST_P(NativeEndingEndToEnd, SecondRunOnAnotherBatchOfTheSameStem) {
 // ends it as interrupted, before its host, with its forms and list on disk.
 TEST_P(NativeEndingEndToEnd, RunsTakeTheHostOneAtATime) {
   const std::string waiting =
-      "Egy másik import még fut a Pelk 2006 programban; a befejezésére vár...\n";
+      "Egy másik import még fut a Pelk 2006 programban; a program megvárja, amíg "
+      "befejeződik...\n";
   for (const bool interrupted : {false, true}) {
     SCOPED_TRACE(interrupted ? "Ctrl+C while waiting" : "waits for its turn");
     host_.waitFor = folder_ / "go";
@@ -1396,7 +1398,8 @@ TEST_P(NativeEndToEnd, ReadOnlyConfigurationFolderStopsBeforeAnyBatch) {
       << run.report;
   const std::string turnFolder = configuration / "formsplit";
   EXPECT_EQ(run.console, "A(z) " + turnFolder +
-                             " fájl nem írható: nincs hozzá jog, vagy írásvédett.\n"
+                             " fájl nem írható: nincs hozzá írási joga, vagy a fájl csak "
+                             "olvasható.\n"
                              "Összesítés:\n"
                              "a.xml: nem került sorra, változatlan.\n"
                              "b.xml: nem került sorra, változatlan.\n");
