@@ -58,7 +58,15 @@ add_custom_target(formsplit_notices ALL DEPENDS ${notices})
 # Start-menu shortcut that a batch is dropped onto.
 set(FORMSPLIT_DROP_SHORTCUT "formsplit - húzza ide az XML-köteget")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.release.md.in README.md @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt.in OLVASSEL.txt @ONLY
+# The guide's source names, above each passage that quotes the console, the
+# situation the end-to-end suite proves it in (tools/doc-situations); the
+# person reading OLVASSEL.txt never sees those lines.
+set(guide_source ${PROJECT_SOURCE_DIR}/packaging/windows/OLVASSEL.txt.in)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${guide_source})
+file(READ ${guide_source} guide)
+string(REGEX REPLACE "(^|\n)@@[^\n]*" "" guide "${guide}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/OLVASSEL.txt.without-situations "${guide}")
+configure_file(${CMAKE_CURRENT_BINARY_DIR}/OLVASSEL.txt.without-situations OLVASSEL.txt @ONLY
                NEWLINE_STYLE CRLF)
 set(release_files
   ${CMAKE_CURRENT_BINARY_DIR}/OLVASSEL.txt

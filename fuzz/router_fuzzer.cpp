@@ -1,12 +1,15 @@
-// Arbitrary bytes as a batch, through the whole split on in-memory files. For
-// any input the run must end normally or with "File not open" or "Invalid
-// input", and what it wrote must be form files of the promised shape, named in
-// order by the list, whose text is the batch's own text, unchanged and in the
-// batch's order; a run that ends normally wrote only whole forms. How the run
-// ends, and how many forms it began, must be what a plain walk over the
-// batch's whole lines by the batch's structure table gives. And lines that
-// reach the router in small parts, with a small hold, must give what the same
-// hold gives with whole lines.
+// Arbitrary bytes as a batch, through the whole split on in-memory files. A
+// batch in UTF-16 must be refused before any file is made. For any other
+// input the run must end normally or with one of the split's own stops,
+// and what it wrote must be form files of the promised shape, named in order
+// by the list, whose lines are the batch's own, in the batch's order; a run
+// that ends normally wrote only whole forms. A real XML parser, with none of
+// the tool's reading of tags, says what the batch may expect: a well-formed
+// batch of forms must split into well-formed form files that hold its forms
+// under its header, and a batch whose structure breaks must stop. And bytes
+// that reach the split in small reads, or lines that reach the router in
+// small parts, with a small hold, must give what the same hold gives with
+// whole lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,39 +21,24 @@
 #include <string_view>
 #include <vector>
 
-#include "splitting/batch_structure.h"
 #include "splitting/file_names.h"
-#include "splitting/line_router.h"
-#include "splitting/tag_search.h"
 #include "support/routed_batch.h"
 #include "support/split_run.h"
+#include "support/xml_oracle.h"
 
 namespace {
 
-using formsplit::BatchPart;
 using formsplit::FailureCause;
-using formsplit::TagStep;
-using formsplit::TextRule;
-
+using formsplit::testing::Promise;
 using formsplit::testing::RouteBatch;
 using formsplit::testing::RoutedBatch;
 using formsplit::testing::SplitRun;
 using Lines = std::vector<std::string_view>;
 
-constexpr std::string_view kRootEndLine = "</nyomtatvanyok>";
-
 void Require(bool holds, const std::string& what) {
   if (holds) return;
   std::fprintf(stderr, "broken: %s\n", what.c_str());
   std::abort();
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view lowerSuffix) {
-  if (text.size() < lowerSuffix.size()) return false;
-  const std::string_view tail = text.substr(text.size() - lowerSuffix.size());
-  return std::equal(tail.begin(), tail.end(), lowerSuffix.begin(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-  });
 }
 
 // A written file as lines: every line ends in CR LF, holds no CR or LF of its
@@ -78,26 +66,23 @@ std::string_view ReadPart(std::string_view batch) {
   return batch;
 }
 
-// A form file is the header lines, the opening piece (ending in the form's
-// start tag), the form's pieces, and, when a form end tag closed it, the
-// closing piece (ending in that tag) and the root's end line. The pieces
-// that came from the batch, header lines once and then every form's, are
-// returned in file order.
+// A whole form file ends with the root's end tag, as the batch spells the
+// root's name.
+bool EndsWithTheRootEnd(const Lines& form) {
+  return !form.empty() && form.back().starts_with("</") && form.back().ends_with(">") &&
+         form.back().size() == std::string_view("</nyomtatvanyok>").size();
+}
+
+// A form file is the header lines, the form's lines, and, when it is whole,
+// the root's end line. The lines that came from the batch, header lines once
+// and then every form's, are returned in file order.
 bool SplitsIntoPieces(const std::vector<Lines>& forms, std::size_t headerLines, Lines& pieces) {
   const auto header = static_cast<std::ptrdiff_t>(headerLines);
-  if (forms.front().size() <= headerLines) return false;
   pieces.assign(forms.front().begin(), forms.front().begin() + header);
   for (const Lines& form : forms) {
-    if (form.size() <= headerLines) return false;
+    const std::size_t end = form.size() - (EndsWithTheRootEnd(form) ? 1 : 0);
+    if (end <= headerLines) return false;
     if (!std::equal(pieces.begin(), pieces.begin() + header, form.begin())) return false;
-    if (!EndsWithIgnoringCase(form[headerLines], "<nyomtatvany>")) return false;
-    const bool whole = form.back() == kRootEndLine;
-    const std::size_t end = form.size() - (whole ? 1 : 0);
-    if (whole && end < headerLines + 2) return false;  // no closing piece
-    for (std::size_t i = headerLines + 1; i < end; ++i) {
-      // Only a closing piece ends in the form's end tag, and only the last.
-      if (EndsWithIgnoringCase(form[i], "</nyomtatvany>") != (whole && i == end - 1)) return false;
-    }
     pieces.insert(pieces.end(), form.begin() + header,
                   form.begin() + static_cast<std::ptrdiff_t>(end));
   }
@@ -114,76 +99,6 @@ bool InBatchOrder(std::string_view batch, const Lines& pieces) {
     from = at + piece.size();
   }
   return true;
-}
-
-// How a run ends, as far as the structure decides it: why it stops, and how
-// many forms it began.
-struct Ending {
-  std::optional<FailureCause> cause;
-  std::size_t formsBegun = 0;
-  bool operator==(const Ending&) const = default;
-};
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-// The batch's lines as the line reader gives them: CR LF, CR and LF each end
-// one.
-std::vector<std::string_view> WholeLines(std::string_view batch) {
-  std::vector<std::string_view> lines;
-  while (!batch.empty()) {
-    const std::size_t end = batch.find_first_of("\r\n");
-    lines.push_back(batch.substr(0, end));
-    if (end == std::string_view::npos) break;
-    const std::size_t next = batch.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-    batch.remove_prefix(next);
-  }
-  return lines;
-}
-
-// The text outside any form that stops the run: any but blanks; before a form
-// start only what the router can't hold for it, the whole holds at its start.
-bool TextStops(BatchPart part, std::string_view text, bool beforeFormStart) {
-  if (formsplit::RulesOf(part).text != TextRule::kStopUnlessBlank) return false;
-  if (beforeFormStart) text = text.substr(0, text.size() - text.size() % formsplit::kPieceHold);
-  return !IsBlank(text);
-}
-
-// Walks the batch line by line through the structure table, with none of the
-// router's streaming.
-Ending WalkByTheTable(std::string_view batch) {
-  BatchPart part = BatchPart::kBeforeRoot;
-  Ending ending;
-  for (std::string_view rest : WholeLines(ReadPart(batch))) {
-    while (!rest.empty()) {
-      const std::optional<formsplit::TagMatch> tag = formsplit::FindFirstTag(rest, true);
-      if (!tag) {
-        if (TextStops(part, rest, false)) ending.cause = FailureCause::kTextOutsideForm;
-        if (ending.cause) return ending;
-        break;
-      }
-      const formsplit::TagRule& rule = formsplit::RuleOf(part, tag->kind, tag->element);
-      const std::string_view text = rest.substr(0, tag->position);
-      if (TextStops(part, text, rule.step == TagStep::kOpenForm)) {
-        ending.cause = FailureCause::kTextOutsideForm;
-        return ending;
-      }
-      if (rule.step == TagStep::kStop) {
-        ending.cause = rule.cause;
-        return ending;
-      }
-      if (rule.step == TagStep::kOpenForm) ++ending.formsBegun;
-      std::size_t headEnd = tag->position + tag->length;
-      // A root start that makes a header line takes in what runs to its '>'.
-      const std::size_t close = rest.find('>', headEnd);
-      if (rule.step == TagStep::kHeaderLine && close != std::string_view::npos) headEnd = close + 1;
-      part = rule.next;
-      rest.remove_prefix(headEnd);
-    }
-  }
-  ending.cause = formsplit::RulesOf(part).atBatchEnd;
-  return ending;
 }
 
 void CheckRun(std::string_view batch, const SplitRun& run) {
@@ -204,7 +119,7 @@ void CheckRun(std::string_view batch, const SplitRun& run) {
     Require(written.count(name) == 1, name + " is missing");
     forms.push_back(WrittenLines(written.at(name), name));
     // A list handed on names only whole forms.
-    Require(!run.listPath || (!forms.back().empty() && forms.back().back() == kRootEndLine),
+    Require(!run.listPath || EndsWithTheRootEnd(forms.back()),
             name + " is cut short, yet the split ended normally");
   }
   if (forms.empty()) return;
@@ -220,12 +135,31 @@ void CheckRun(std::string_view batch, const SplitRun& run) {
   Require(false, "the form files are not the batch's pieces in order under one header");
 }
 
-}  // namespace
+// What a real XML parser makes of the batch, against what the split did.
+void CheckAgainstTheParser(std::string_view batch, const SplitRun& run) {
+  std::string why;
+  const Promise promise = formsplit::testing::PromiseOf(ReadPart(batch), why);
+  if (promise == Promise::kStop) {
+    Require(!run.listPath, "the structure breaks (" + why + "), yet the split ended normally");
+  }
+  if (promise != Promise::kWholeForms) return;
+  Require(run.listPath.has_value(),
+          "a well-formed batch of forms stopped: " + run.error.value_or("?"));
+  std::vector<std::string> forms;
+  const std::map<std::string, std::string> written = run.Written();
+  for (std::uint64_t form = 1; written.count(formsplit::FileNames("b.xml").Form(form)); ++form) {
+    forms.push_back(written.at(formsplit::FileNames("b.xml").Form(form)));
+  }
+  const std::string fault = formsplit::testing::FaultOfForms(ReadPart(batch), forms);
+  Require(fault.empty(), "the forms of a well-formed batch: " + fault);
+}
 
 // A batch in UTF-16 is refused before any file is made.
 bool StartsAsUtf16(std::string_view batch) {
   return batch.starts_with("\xFF\xFE") || batch.starts_with("\xFE\xFF");
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string batch(reinterpret_cast<const char*>(data), size);
@@ -237,12 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckRun(batch, whole);
-  // Text outside a form is one fault, whether or not it was too long to hold.
-  std::optional<FailureCause> cause = whole.cause;
-  if (cause == FailureCause::kLongTextOutsideForm) cause = FailureCause::kTextOutsideForm;
-  const std::size_t formsNamed = WrittenLines(whole.Written().at("b.Txt"), "the list").size();
-  Require((Ending{cause, formsNamed} == WalkByTheTable(batch)),
-          "the run ends otherwise than the structure table says");
+  CheckAgainstTheParser(batch, whole);
   // The same bytes handed out a few at a time must be split the same way.
   SplitRun piecemeal;
   piecemeal.files.SetReadSize(1 + size % 7);

@@ -66,7 +66,7 @@ TEST(FailureHint, BatchFaultsNameTheLineAndTheText) {
        {"<nyomtatvanyok>\r\n", "<pelk></pelk>\r\n", std::string(70000, 'a') + "<nyomtatvany>\r\n"},
        {"A(z) b.Xml fájl 3. sorában nyomtatványon kívüli szöveg áll:",
         "\"" + std::string(60, 'a') + "\"...",
-        "Egy sorban a nyomtatvány kezdete (<nyomtatvany>) előtt legfeljebb 64 KiB szöveg állhat."}},
+        "Egy sorban a nyomtatvány kezdete (<nyomtatvany>) előtt legfeljebb 64 KB szöveg állhat."}},
       {"a second form end",
        "b.Xml",
        {"<nyomtatvanyok>\r\n", "<nyomtatvany>\r\n", "</nyomtatvany>\r\n", "\r\n",
@@ -119,6 +119,18 @@ TEST(FailureHint, MisplacedTagsAndCutFormsNameTheirLines) {
        "<nyomtatvanyok>\r\n\r\n<nyomtatvany>\r\n1\r\n\r\nx<nyomtatvany>\r\n",
        {"A(z) b.Xml fájl 6. sorában új nyomtatvány kezdődik, de a(z) 3. sorban "
         "kezdődött nyomtatványnak nincs vége (</nyomtatvany>)."}},
+      {"a pelk end with no pelk block open",
+       "<nyomtatvanyok>\r\n</pelk>\r\n",
+       {"A(z) b.Xml fájl 2. sorában a pelk blokk vége (</pelk>) áll, de nincs nyitott pelk "
+        "blokk, amelyet lezárna."}},
+      {"another element's end between forms",
+       "<nyomtatvanyok>\r\n<nyomtatvany/>\r\n  </x >\r\n",
+       {"A(z) b.Xml fájl 3. sorában a nyomtatványok között a(z) \"</x >\" záró címke áll, de "
+        "nincs nyitott elem, amelyet lezárna."}},
+      {"an end tag in another case than its start, over two lines",
+       "<nyomtatvanyok>\r\n<nyomtatvany>\r\n</Nyomtatvany\r\n>\r\n",
+       {"A(z) b.Xml fájl 3. sorában a(z) \"</Nyomtatvany >\" záró címke nem egyezik a kezdő "
+        "címkéjével: más a kis- és nagybetűk írása."}},
       {"the batch ends inside a form",
        "<nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n\r\n<nyomtatvany>\r\n2",
        {"A(z) b.Xml fájl a(z) 4. sorban kezdődött nyomtatvány közepén ér véget:",
@@ -202,13 +214,13 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        FileOperation::kWrite,
        "b.Txt",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission),
-       {"A(z) b.Txt fájl nem írható: nincs hozzá jog, vagy írásvédett.",
+       {"A(z) b.Txt fájl nem írható: nincs hozzá írási joga, vagy a fájl csak olvasható.",
         "A hiba a(z) b.Xml fájl 2. sorának feldolgozása közben történt."}},
       {"a read-only form file (Windows)",
        FileOperation::kCreate,
        "b0001.Xml",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kReadOnly),
-       {"A(z) b0001.Xml fájl írásvédett, ezért a program nem írja felül.",
+       {"A(z) b0001.Xml fájl csak olvasható, ezért a program nem írja felül.",
         "A hiba a(z) b.Xml fájl 2. sorának feldolgozása közben történt."}},
       {"a hidden list (Windows)",
        FileOperation::kCreate,
@@ -242,7 +254,7 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        FileOperation::kRead,
        "b.Xml",
        io_error::Failure(io_error::kAccessDenied, FailureCause::kNoPermission),
-       {"A(z) b.Xml fájl nem olvasható: nincs hozzá jog."}},
+       {"A(z) b.Xml fájl nem olvasható: nincs hozzá olvasási joga."}},
       {"batch read fails with a number of its own",
        FileOperation::kRead,
        "b.Xml",
@@ -252,7 +264,8 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
        std::nullopt,
        "b0001.Xml",
        io_error::Failure(io_error::kAccessDenied),
-       {"A(z) b0001.Xml fájl nem érhető el: nincs hozzá jog, vagy más program használja."}},
+       {"A(z) b0001.Xml fájl nem érhető el: nincs hozzá joga, vagy egy másik program "
+        "használja."}},
       {"a name too long for the system",
        std::nullopt,
        "b0001.Xml",
@@ -295,7 +308,7 @@ TEST(FailureHint, FileFaultsNameTheFileAndWhereInTheBatch) {
 // line that leads into the text quoted below it ends in a colon, which the
 // summary makes a full stop).
 TEST(FailureHint, EveryFirstLineIsAWholeSentence) {
-  constexpr int kCauses = static_cast<int>(FailureCause::kTurnFileCantServe) + 1;  // the last
+  constexpr int kCauses = static_cast<int>(kFailureCauses);
   const std::optional<int> numbers[] = {std::nullopt,
                                         io_error::kFileNotFound,
                                         io_error::kInvalidFilename,
@@ -383,9 +396,10 @@ TEST(FailureHint, RegistryValueNamesTheKeyAndTheValue) {
   run.registry.keys["Software\\Pelk6"]["SetupPath"] = std::nullopt;
   run.Run("b.Xml", "<nyomtatvanyok></nyomtatvanyok>");
   EXPECT_EQ(run.error, "EREGISTRYEXCEPTION : Invalid registry data type: \"SetupPath\"");
-  EXPECT_EQ(run.hint,
-            Lines{"A Pelk 2006 helyét megadó \"SetupPath\" érték hiányzik, vagy nem szöveg a "
-                  "rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsában."});
+  EXPECT_EQ(
+      run.hint,
+      Lines{"A rendszerleíró adatbázis HKEY_CURRENT_USER\\Software\\Pelk6 kulcsa megvan, de a "
+            "Pelk 2006 helyét megadó \"SetupPath\" érték nincs benne, vagy nem szöveg."});
 
   RunError unreadable = FailedToGetData("SetupPath");
   unreadable.Context().registryKey = "HKEY_CURRENT_USER\\Software\\Pelk6";

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "support/routed_batch.h"
 #include "support/split_run.h"
 
@@ -43,15 +46,60 @@ struct RouteCase {
 };
 
 const RouteCase kRouteCases[] = {
+    // Each form file ends with the root end spelled as the batch spells it.
     {"tags_in_any_case_keep_their_case",
-     {"<NyomTatvanyok>", "<PELK>", "</Pelk>", "<NYOMTATVANY>", "x", "</NyomTatvany>",
-      "</NYOMTATVANYOK>"},
-     {{"<NyomTatvanyok>", "<NYOMTATVANY>", "x", "</NyomTatvany>", kRootEnd}}},
-    {"tags_with_attributes_or_longer_names_are_text",
-     {"<nyomtatvanyok>", "<pelk>", "</pelk>", "<nyomtatvany>", "<nyomtatvany id='1'>",
-      "<nyomtatvanyinformacio>", "<nyomtatvany >", "</nyomtatvany>", kRootEnd},
-     {{"<nyomtatvanyok>", "<nyomtatvany>", "<nyomtatvany id='1'>", "<nyomtatvanyinformacio>",
-       "<nyomtatvany >", "</nyomtatvany>", kRootEnd}}},
+     {"<NyomTatvanyok>", "<PELK>", "</PELK>", "<NYOMTATVANY>", "x", "</NYOMTATVANY>",
+      "</NyomTatvanyok>"},
+     {{"<NyomTatvanyok>", "<NYOMTATVANY>", "x", "</NYOMTATVANY>", "</NyomTatvanyok>"}}},
+    {"an_end_tag_in_another_case_than_its_start_stops",
+     {"<nyomtatvanyok>", "<nyomtatvany>", "x", "</NYOMTATVANY>", kRootEnd},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "x"}},
+     "EINOUTERROR : Invalid input"},
+    {"elements_are_read_by_name_whatever_their_attributes",
+     {"<nyomtatvanyok>", "<pelk verzio=\"2\">", "<a/>", "</pelk >", "<nyomtatvany id='1'>",
+      "<nyomtatvanyinformacio/>", "</nyomtatvany >", "<nyomtatvany/>", "<nyomtatvany", " a='1'",
+      "/>", kRootEnd},
+     {{"<nyomtatvanyok>", "<nyomtatvany id='1'>", "<nyomtatvanyinformacio/>", "</nyomtatvany >",
+       kRootEnd},
+      {"<nyomtatvanyok>", "<nyomtatvany/>", kRootEnd},
+      {"<nyomtatvanyok>", "<nyomtatvany", " a='1'", "/>", kRootEnd}}},
+    {"a_root_that_closes_itself_is_a_batch_with_no_form",
+     {"<?xml version='1.0'?>", "<nyomtatvanyok a='1'/>", "<!-- end -->"},
+     {}},
+    {"forms_after_a_root_that_closes_itself_stop",
+     {"<nyomtatvanyok/>", "<nyomtatvany>1</nyomtatvany>", kRootEnd},
+     {},
+     "EINOUTERROR : Invalid input"},
+    {"a_pelk_end_with_no_pelk_block_open_stops",
+     {"<nyomtatvanyok>", "<nyomtatvany>1</nyomtatvany>", "</pelk>", kRootEnd},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd}},
+     "EINOUTERROR : Invalid input"},
+    {"another_elements_end_between_forms_stops",
+     {"<nyomtatvanyok><x>", "<nyomtatvany>1</nyomtatvany>", "</x><nyomtatvany>2</nyomtatvany>",
+      kRootEnd},
+     {{"<nyomtatvanyok>", "<x>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd}},
+     "EINOUTERROR : Invalid input"},
+    // Tag names inside comments, CDATA sections, instructions and attribute
+    // values are no tags; comments and instructions outside the header and
+    // the forms are left out like blanks.
+    {"tag_names_in_markup_are_no_tags",
+     {"<!-- root is <nyomtatvanyok> -->", "<nyomtatvanyok>", "<pelk>", "<!-- <nyomtatvanyok> -->",
+      "</pelk>", "<?pi <pelk>?>", "<nyomtatvany>", "<![CDATA[</nyomtatvany>]]><a b='>&lt;pelk>'/>",
+      "<!--", "</nyomtatvany>", "-->", "</nyomtatvany>", " <!-- c --> <?pi?>", kRootEnd,
+      "<!-- exported with <pelk> data -->"},
+     {{"<!-- root is <nyomtatvanyok> -->", "<nyomtatvanyok>", "<nyomtatvany>",
+       "<![CDATA[</nyomtatvany>]]><a b='>&lt;pelk>'/>", "<!--", "</nyomtatvany>", "-->",
+       "</nyomtatvany>", kRootEnd}}},
+    {"markup_before_a_form_start_on_its_line_travels_with_it",
+     {"<nyomtatvanyok>", "<nyomtatvany/>", "<!-- a", "b --> <nyomtatvany>", "</nyomtatvany>",
+      kRootEnd},
+     {{"<nyomtatvanyok>", "<nyomtatvany/>", kRootEnd},
+      {"<nyomtatvanyok>", "<!-- a", "b --> <nyomtatvany>", "</nyomtatvany>", kRootEnd}}},
+    {"root_attributes_wrapped_onto_the_first_forms_line_are_header",
+     {"<nyomtatvanyok", "  xmlns=\"x\"><nyomtatvany><a>1</a></nyomtatvany>",
+      "<nyomtatvany><a>2</a></nyomtatvany>", "</nyomtatvanyok", ">"},
+     {{"<nyomtatvanyok", "  xmlns=\"x\">", "<nyomtatvany>", "<a>1</a></nyomtatvany>", kRootEnd},
+      {"<nyomtatvanyok", "  xmlns=\"x\">", "<nyomtatvany>", "<a>2</a></nyomtatvany>", kRootEnd}}},
     {"text_before_a_form_start_travels_with_it",
      {"<nyomtatvanyok>", "ab<nyomtatvany>cd", "</nyomtatvany>", kRootEnd},
      {{"<nyomtatvanyok>", "ab<nyomtatvany>", "cd", "</nyomtatvany>", kRootEnd}}},
@@ -76,7 +124,7 @@ const RouteCase kRouteCases[] = {
      {{"<nyomtatvanyok", "xmlns='x'>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}}},
     {"spaces_after_root_start_are_a_header_line",
      {"<nyomtatvanyok a='>'>  ", "<nyomtatvany>", "</nyomtatvany>", kRootEnd},
-     {{"<nyomtatvanyok a='>", "'>  ", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}}},
+     {{"<nyomtatvanyok a='>'>", "  ", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}}},
     {"empty_lines_vanish_lines_of_spaces_stay",
      {"", "<nyomtatvanyok>", "", "<nyomtatvany>", "", "   ", "</nyomtatvany>", "", kRootEnd, ""},
      {{"<nyomtatvanyok>", "<nyomtatvany>", "   ", "</nyomtatvany>", kRootEnd}}},
@@ -94,9 +142,9 @@ const RouteCase kRouteCases[] = {
      "EINOUTERROR : Invalid input"},
     {"root_tag_inside_a_form_stops_keeping_the_text_before_it",
      {"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", "<nyomtatvany>", "a",
-      "<![CDATA[x</nyomtatvanyok>]]>", "b", "</nyomtatvany>"},
+      "<b>x</nyomtatvanyok>", "b", "</nyomtatvany>"},
      {{"<nyomtatvanyok>", "<nyomtatvany>", "1</nyomtatvany>", kRootEnd},
-      {"<nyomtatvanyok>", "<nyomtatvany>", "a", "<![CDATA[x"}},
+      {"<nyomtatvanyok>", "<nyomtatvany>", "a", "<b>x"}},
      "EINOUTERROR : Invalid input"},
     {"pelk_start_inside_a_form_stops_keeping_the_text_before_it",
      {"<nyomtatvanyok>", "<nyomtatvany>", "a", "b<pelk>c", "</pelk>", "</nyomtatvany>"},
@@ -138,10 +186,18 @@ const RouteCase kRouteCases[] = {
     {"names_that_begin_with_the_roots_are_text",
      {"<nyomtatvanyok\txmlns='x'", ">", "<nyomtatvany>",
       "<nyomtatvanyok_szama>3</nyomtatvanyok_szama>", "</nyomtatvanyokx>", "</nyomtatvany>",
-      "</NYOMTATVANYOK \t >"},
-     {{"<nyomtatvanyok", "\txmlns='x'", ">", "<nyomtatvany>",
+      "</nyomtatvanyok \t >"},
+     {{"<nyomtatvanyok\txmlns='x'", ">", "<nyomtatvany>",
        "<nyomtatvanyok_szama>3</nyomtatvanyok_szama>", "</nyomtatvanyokx>", "</nyomtatvany>",
        kRootEnd}}},
+    {"a_tag_past_its_limit_stops",
+     {"<nyomtatvanyok>", "<nyomtatvany>", "a<nyomtatvany a='" + std::string(kTagLimit, 'x') + "'>"},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "a"}},
+     "EINOUTERROR : Invalid input"},
+    {"a_tag_the_batch_ends_in_is_written_as_lines",
+     {"<nyomtatvanyok>", "<nyomtatvany>", "<nyomtatvany a='", "", "x"},
+     {{"<nyomtatvanyok>", "<nyomtatvany>", "<nyomtatvany a='", "x"}},
+     "EINOUTERROR : Invalid input"},
     {"two_form_ends_stop_at_the_second",
      {"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", "</nyomtatvany>"},
      {{"<nyomtatvanyok>", "<nyomtatvany>", "</nyomtatvany>", kRootEnd}},
@@ -204,10 +260,11 @@ TEST(LineRouter, RoutesPiecesByTheirTags) {
   }
 }
 
-// Every part of a batch against every tag. A batch is led into the part,
-// given the tag on a line of its own, then a probe: a text line, then a whole
-// form and the root end. Where the tag stops the batch, the stop is its
-// cause; otherwise how the probe fares tells which part the tag led to.
+// Every part of a batch against every kind of token. A batch is led into the
+// part, given the token on a line of its own, then a probe: a text line, then
+// a whole form and the root end. Where the token stops the batch, the stop is
+// its cause, its report and the token's line; otherwise how the probe fares
+// tells which part the token led to.
 using enum FailureCause;
 
 enum class Part { kBeforeRoot, kHeader, kBetweenForms, kInForm, kInPelk, kAfterRootEnd };
@@ -221,8 +278,22 @@ const std::string kLeadInto[] = {
     "<nyomtatvanyok>\r\n</nyomtatvanyok>\r\n",
 };
 
-const char* const kTags[] = {"<nyomtatvanyok a='1'>", "<pelk>",  "<nyomtatvany>",
-                             "</nyomtatvanyok>",      "</pelk>", "</nyomtatvany>"};
+// By the table's columns: content by its markup, then each element's start,
+// end and empty-element tags.
+const char* const kTokens[] = {
+    "<!-- c -->",
+    "<x/>",
+    "</x>",
+    "<nyomtatvanyok a='1'>",
+    "<pelk>",
+    "<nyomtatvany>",
+    "</nyomtatvanyok>",
+    "</pelk>",
+    "</nyomtatvany>",
+    "<nyomtatvanyok/>",
+    "<pelk/>",
+    "<nyomtatvany/>",
+};
 
 // How the probe ends in each part: the header takes the text line and the
 // form follows, so the batch is whole.
@@ -232,40 +303,61 @@ const std::optional<FailureCause> kProbeEnds[] = {
 };
 
 struct Cell {
-  std::optional<Part> next;      // where the tag leads
+  std::optional<Part> next;      // where the token leads
   FailureCause stop = kUnknown;  // or why it stops the batch
+  const char* report = nullptr;  // and the report's line
 };
 constexpr Cell Go(Part next) { return {next}; }
-constexpr Cell Stops(FailureCause cause) { return {std::nullopt, cause}; }
+constexpr Cell Stops(FailureCause cause) {
+  return {std::nullopt, cause, "EINOUTERROR : Invalid input"};
+}
+constexpr Cell NotOpen(FailureCause cause) {
+  return {std::nullopt, cause, "EINOUTERROR : File not open"};
+}
 
 using enum Part;
-// Rows: the parts as in kLeadInto; columns: the tags as in kTags.
-const Cell kCells[6][6] = {
-    {Go(kHeader), Stops(kTagBeforeRoot), Stops(kTagBeforeRoot), Stops(kTagBeforeRoot),
-     Stops(kTagBeforeRoot), Stops(kFormEndOutsideForm)},
-    {Stops(kSecondRootStart), Go(kInPelk), Go(kInForm), Go(kAfterRootEnd), Go(kBetweenForms),
-     Stops(kFormEndOutsideForm)},
-    {Stops(kSecondRootStart), Go(kInPelk), Go(kInForm), Go(kAfterRootEnd), Go(kBetweenForms),
-     Stops(kFormEndOutsideForm)},
-    {Stops(kRootTagInsideForm), Stops(kPelkTagInsideForm), Stops(kFormStartInsideForm),
-     Stops(kRootTagInsideForm), Stops(kPelkTagInsideForm), Go(kBetweenForms)},
-    {Stops(kSecondRootStart), Go(kInPelk), Stops(kFormInsidePelk), Stops(kRootEndInsidePelk),
-     Go(kBetweenForms), Stops(kFormEndOutsideForm)},
-    {Stops(kSecondRootStart), Stops(kTagAfterRootEnd), Stops(kTagAfterRootEnd),
-     Stops(kTagAfterRootEnd), Stops(kTagAfterRootEnd), Stops(kTagAfterRootEnd)},
+// Rows: the parts as in kLeadInto; columns: the tokens as in kTokens.
+const Cell kCells[6][12] = {
+    {Go(kBeforeRoot), Go(kBeforeRoot), Go(kBeforeRoot), Go(kHeader), Stops(kTagBeforeRoot),
+     Stops(kTagBeforeRoot), Stops(kTagBeforeRoot), Stops(kTagBeforeRoot),
+     NotOpen(kFormEndOutsideForm), Go(kAfterRootEnd), Stops(kTagBeforeRoot), Stops(kTagBeforeRoot)},
+    {Go(kHeader), Go(kHeader), Go(kHeader), Stops(kSecondRootStart), Go(kInPelk), Go(kInForm),
+     Go(kAfterRootEnd), Stops(kPelkEndOutsidePelk), NotOpen(kFormEndOutsideForm),
+     Stops(kSecondRootStart), Go(kBetweenForms), Go(kBetweenForms)},
+    {Go(kBetweenForms), NotOpen(kTextOutsideForm), Stops(kStrayEndTag), Stops(kSecondRootStart),
+     Go(kInPelk), Go(kInForm), Go(kAfterRootEnd), Stops(kPelkEndOutsidePelk),
+     NotOpen(kFormEndOutsideForm), Stops(kSecondRootStart), Go(kBetweenForms), Go(kBetweenForms)},
+    {Go(kInForm), Go(kInForm), Go(kInForm), Stops(kRootTagInsideForm), Stops(kPelkTagInsideForm),
+     Stops(kFormStartInsideForm), Stops(kRootTagInsideForm), Stops(kPelkTagInsideForm),
+     Go(kBetweenForms), Stops(kRootTagInsideForm), Stops(kPelkTagInsideForm),
+     Stops(kFormStartInsideForm)},
+    {Go(kInPelk), Go(kInPelk), Go(kInPelk), Stops(kSecondRootStart), Go(kInPelk),
+     Stops(kFormInsidePelk), Stops(kRootEndInsidePelk), Go(kBetweenForms),
+     NotOpen(kFormEndOutsideForm), Stops(kSecondRootStart), Go(kInPelk), Stops(kFormInsidePelk)},
+    {Go(kAfterRootEnd), Go(kAfterRootEnd), Go(kAfterRootEnd), Stops(kSecondRootStart),
+     Stops(kTagAfterRootEnd), Stops(kTagAfterRootEnd), Stops(kTagAfterRootEnd),
+     Stops(kTagAfterRootEnd), Stops(kTagAfterRootEnd), Stops(kSecondRootStart),
+     Stops(kTagAfterRootEnd), Stops(kTagAfterRootEnd)},
 };
 
-TEST(LineRouter, EachPartOfTheBatchAgainstEachTag) {
+TEST(LineRouter, EachPartOfTheBatchAgainstEachToken) {
   const std::string probe = "t\r\n<nyomtatvany>x</nyomtatvany></nyomtatvanyok>\r\n";
   for (std::size_t part = 0; part < 6; ++part) {
-    for (std::size_t tag = 0; tag < 6; ++tag) {
-      const Cell& cell = kCells[part][tag];
+    const auto tokenLine = static_cast<std::uint64_t>(
+        std::count(kLeadInto[part].begin(), kLeadInto[part].end(), '\n') + 1);
+    for (std::size_t token = 0; token < 12; ++token) {
+      const Cell& cell = kCells[part][token];
       SplitRun run;
-      run.Run("b.xml", kLeadInto[part] + kTags[tag] + "\r\n" + probe);
-      const std::optional<FailureCause> expected =
-          cell.next ? kProbeEnds[static_cast<std::size_t>(*cell.next)] : cell.stop;
-      EXPECT_EQ(run.cause, expected) << "part " << part << ", tag " << kTags[tag];
-      EXPECT_TRUE(run.files.open.empty()) << "part " << part << ", tag " << kTags[tag];
+      run.Run("b.xml", kLeadInto[part] + kTokens[token] + "\r\n" + probe);
+      const std::string where = "part " + std::to_string(part) + ", " + kTokens[token];
+      EXPECT_TRUE(run.files.open.empty()) << where;
+      if (cell.next) {
+        EXPECT_EQ(run.cause, kProbeEnds[static_cast<std::size_t>(*cell.next)]) << where;
+        continue;
+      }
+      EXPECT_EQ(run.cause, cell.stop) << where;
+      EXPECT_EQ(run.error.value_or(""), cell.report) << where;
+      EXPECT_EQ(run.line, tokenLine) << where;
     }
   }
 }
@@ -309,13 +401,14 @@ const std::string kLong(200, 'x');
 const StreamCase kStreamCases[] = {
     {"a_batch_on_one_line",
      "<?xml?><NyomTatvanyok xmlns='" + kLong + "'><pelk>" + kLong + "</pelk><nyomtatvany>" + kLong +
-         "<nyomtatvanyinformacio/></Nyomtatvany>  <nyomtatvany>" + kLong +
-         "</nyomtatvany></nyomtatvanyok>\r\n",
+         "<nyomtatvanyinformacio/></nyomtatvany>  <nyomtatvany>" + kLong +
+         "</nyomtatvany></NyomTatvanyok>\r\n",
      {{"b.Txt", CrLfLines({"b0001.Xml", "b0002.Xml"})},
-      {"b0001.Xml", CrLfLines({"<?xml?><NyomTatvanyok xmlns='" + kLong + "'>", "<nyomtatvany>",
-                               kLong + "<nyomtatvanyinformacio/></Nyomtatvany>", kRootEnd})},
+      {"b0001.Xml",
+       CrLfLines({"<?xml?><NyomTatvanyok xmlns='" + kLong + "'>", "<nyomtatvany>",
+                  kLong + "<nyomtatvanyinformacio/></nyomtatvany>", "</NyomTatvanyok>"})},
       {"b0002.Xml", CrLfLines({"<?xml?><NyomTatvanyok xmlns='" + kLong + "'>", "  <nyomtatvany>",
-                               kLong + "</nyomtatvany>", kRootEnd})}}},
+                               kLong + "</nyomtatvany>", "</NyomTatvanyok>"})}}},
     {"long_lines_inside_a_form",
      "<nyomtatvanyok>\r<nyomtatvany>" + kLong + "\r\n" + kLong + "\n\n" + kLong +
          "</nyomtatvany></nyomtatvanyok>",

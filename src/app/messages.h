@@ -30,12 +30,13 @@ constexpr std::string_view kInterrupted =
 // A request to end recorded while the host works, told at once: the host's
 // window may not show that it arrived.
 constexpr std::string_view kStopWhenHostEnds =
-    u8"Leállítás kérve: a futás a Pelk 2006 bezárásával véget ér, új köteg nem indul."_cp852;
+    u8"Leállítást kértek: amikor a Pelk 2006 program bezárul, a futás véget ér, és több köteg "
+    u8"nem kerül sorra."_cp852;
 
 // A run of several batches that a request to end stopped once a batch had
 // ended: those still to come are left as they are.
 constexpr std::string_view kRestNotStarted =
-    u8"A többi köteg nem indult el, mert leállítást kért."_cp852;
+    u8"A futást leállították, ezért a többi köteg nem került sorra."_cp852;
 
 // The line that shows how far the split has come while it runs, rewritten in
 // place.
@@ -106,13 +107,35 @@ constexpr std::array<Text, 2> kTextOutsideForm{
 // Said as well when the text runs on too long to wait for a form start on
 // its line (kPieceHold).
 constexpr std::string_view kLongTextBeforeForm =
-    u8"Egy sorban a nyomtatvány kezdete (<nyomtatvany>) előtt legfeljebb 64 KiB szöveg "
+    u8"Egy sorban a nyomtatvány kezdete (<nyomtatvany>) előtt legfeljebb 64 KB szöveg "
     u8"állhat."_cp852;
 
 // A form end tag where no form is open.
 constexpr Text kFormEndOutsideForm =
     u8"A(z) {file} fájl {line}. sorában nyomtatvány vége (</nyomtatvany>) áll, de nincs "
     u8"nyitott nyomtatvány, amelyet lezárna."_cp852;
+
+// A pelk end tag where no pelk block is open.
+constexpr Text kPelkEndOutsidePelk =
+    u8"A(z) {file} fájl {line}. sorában a pelk blokk vége (</pelk>) áll, de nincs nyitott pelk "
+    u8"blokk, amelyet lezárna."_cp852;
+
+// Another element's end tag between forms, where it ends nothing the batch
+// holds.
+constexpr Text kStrayEndTag =
+    u8"A(z) {file} fájl {line}. sorában a nyomtatványok között a(z) {text} záró címke áll, de "
+    u8"nincs nyitott elem, amelyet lezárna."_cp852;
+
+// An end tag whose letters differ in case from its start tag's.
+constexpr Text kEndTagUnlikeItsStart =
+    u8"A(z) {file} fájl {line}. sorában a(z) {text} záró címke nem egyezik a kezdő címkéjével: "
+    u8"más a kis- és nagybetűk írása."_cp852;
+
+// A tag of the batch's elements longer than the tool holds (kTagLimit).
+constexpr std::array<Text, 2> kTagTooLong{
+    u8"A(z) {file} fájl {line}. sorában kezdődő címke túl hosszú (legfeljebb 64 KB lehet):"_cp852,
+    u8"{text}"_cp852,
+};
 
 // A root tag inside a form, which would cut the form's text short.
 constexpr std::array<Text, 2> kRootTagInsideForm{
@@ -209,22 +232,23 @@ constexpr std::string_view kMaybeHeldByHost =
 
 // The system refuses to let the file be written, or read.
 constexpr Text kNoRightToWrite =
-    u8"A(z) {file} fájl nem írható: nincs hozzá jog, vagy írásvédett."_cp852;
+    u8"A(z) {file} fájl nem írható: nincs hozzá írási joga, vagy a fájl csak olvasható."_cp852;
 
 // Windows keeps the file from being written over; each mark says which.
 constexpr Text kReadOnlyFile =
-    u8"A(z) {file} fájl írásvédett, ezért a program nem írja felül."_cp852;
+    u8"A(z) {file} fájl csak olvasható, ezért a program nem írja felül."_cp852;
 constexpr Text kHiddenFile = u8"A(z) {file} fájl rejtett, ezért a program nem írja felül."_cp852;
 constexpr Text kSystemFile = u8"A(z) {file} rendszerfájl, ezért a program nem írja felül."_cp852;
 
 // A folder has the name where the tool needs a file.
 constexpr Text kFolderAtName = u8"A(z) {file} nem fájl, hanem mappa, ezért nem használható."_cp852;
 
-constexpr Text kNoRightToRead = u8"A(z) {file} fájl nem olvasható: nincs hozzá jog."_cp852;
+constexpr Text kNoRightToRead =
+    u8"A(z) {file} fájl nem olvasható: nincs hozzá olvasási joga."_cp852;
 
 // Access denied, the platform telling no more.
 constexpr Text kNoAccess =
-    u8"A(z) {file} fájl nem érhető el: nincs hozzá jog, vagy más program használja."_cp852;
+    u8"A(z) {file} fájl nem érhető el: nincs hozzá joga, vagy egy másik program használja."_cp852;
 
 // The name is a pipe or a device where the tool needs a file.
 constexpr Text kNotOrdinaryFile =
@@ -294,10 +318,11 @@ constexpr Text kFailure = u8"A program futása hibával leállt (hibaszám: {num
 // A failure without a number.
 constexpr std::string_view kUnexpectedFailure = u8"A program futása váratlan hibával leállt."_cp852;
 
-// The host's install folder is missing from the registry or is no string.
+// The host's key is there, but its install folder is missing from it or is
+// no string: unlike a key not there, which is "not found", an error stop.
 constexpr Text kRegistryValueNotAString =
-    u8"A Pelk 2006 helyét megadó \"{value}\" érték hiányzik, vagy nem szöveg a "
-    u8"rendszerleíró adatbázis {key} kulcsában."_cp852;
+    u8"A rendszerleíró adatbázis {key} kulcsa megvan, de a Pelk 2006 helyét megadó "
+    u8"\"{value}\" érték nincs benne, vagy nem szöveg."_cp852;
 
 constexpr Text kRegistryValueUnreadable =
     u8"A Pelk 2006 helyét megadó \"{value}\" érték nem olvasható a rendszerleíró adatbázis "

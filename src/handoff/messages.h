@@ -16,7 +16,8 @@ constexpr std::string_view kQuitHostToContinue =
 
 // While another run's host works and this run waits for its turn.
 constexpr std::string_view kWaitingForAnotherImport =
-    u8"Egy másik import még fut a Pelk 2006 programban; a befejezésére vár..."_cp852;
+    u8"Egy másik import még fut a Pelk 2006 programban; a program megvárja, amíg "
+    u8"befejeződik..."_cp852;
 
 // Why the host did not run: one line for each case.
 namespace not_run {

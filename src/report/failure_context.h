@@ -32,6 +32,9 @@ enum class FailureCause {
   kTextOutsideForm,          // text after the header lines with no form open
   kLongTextOutsideForm,      // the same, too long to wait for a form start on its line
   kFormEndOutsideForm,       // a form end tag with no form open
+  kPelkEndOutsidePelk,       // a pelk end tag with no pelk block open
+  kStrayEndTag,              // another element's end tag between forms, where it ends nothing
+  kEndTagUnlikeItsStart,     // an end tag spelled in another case than its start tag
   kRootTagInsideForm,        // a root start or end tag while a form is open
   kPelkTagInsideForm,        // a pelk start or end tag while a form is open
   kTagBeforeRoot,            // a tag other than a form's end before the root start tag
@@ -44,6 +47,7 @@ enum class FailureCause {
   kBatchEndsWithoutRootEnd,  // the batch ends without its root end tag
   kBatchInUtf16,             // the batch starts with a UTF-16 byte-order mark
   kHeaderTooLong,            // the text before the first form passed its limit
+  kTagTooLong,               // a tag of the batch's elements passed its limit
   kNameHostCantRead,         // the host can't be given a name: its code page lacks a character
   kNameListCantHold,         // a name holds a line end, which would cut its line of the list
   kRegistryValueNotAString,  // missing, or of another type
@@ -51,6 +55,9 @@ enum class FailureCause {
   kTurnFolderCantServe,  // the turn's folder is not the user's own, closed to others
   kTurnFileCantServe,    // the turn at the host's lock file is not the user's own regular file
 };
+// How many causes there are: the last one's place, and one.
+constexpr std::size_t kFailureCauses =
+    static_cast<std::size_t>(FailureCause::kTurnFileCantServe) + 1;
 
 // Which way the tool was using the file the failing operation was on.
 enum class FileUse { kUnknown, kReading, kWriting };

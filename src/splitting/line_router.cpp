@@ -8,21 +8,21 @@
 namespace formsplit {
 namespace {
 
-constexpr std::string_view kRootEndLine = "</nyomtatvanyok>";
-
-bool IsBlank(std::string_view piece) {
-  return piece.find_first_not_of(" \t") == std::string_view::npos;
+// Blanks and the line ends of a held piece carry nothing.
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\n") == std::string_view::npos;
 }
 
-[[noreturn]] void Raise(RunError error, std::string_view piece) {
-  error.Context().KeepText(piece);
-  throw error;
-}
-
-// A piece with no form open has no file to go to: the write fails as a write
-// to a file that is not open.
-[[noreturn]] void RaiseNoFormOpen(FailureCause cause, std::string_view piece) {
-  Raise(io_error::Failure(io_error::kFileNotOpen, cause), piece);
+// Calls `line` with each line of `text`, whose lines are parted by '\n', and
+// `end` between two of them.
+template <typename Line, typename End>
+void ForEachLine(std::string_view text, Line line, End end) {
+  for (std::size_t next = text.find('\n'); next != std::string_view::npos; next = text.find('\n')) {
+    line(text.substr(0, next));
+    end();
+    text.remove_prefix(next + 1);
+  }
+  line(text);
 }
 
 }  // namespace
@@ -30,133 +30,176 @@ bool IsBlank(std::string_view piece) {
 LineRouter::LineRouter(Folder& folder, LineWriter& list, FileNames names, std::size_t pieceHold)
     : folder_(folder), list_(list), names_(std::move(names)), pieceHold_(pieceHold) {}
 
-void LineRouter::RouteWholeLine(std::string_view line) {
-  // Most lines hold no tag: they take the short way.
-  const std::optional<TagMatch> tag = FindFirstTag(line, true);
-  if (tag) {
-    RoutePieces(line, true, tag->position, 0);
-  } else if (!line.empty()) {
-    PassLine(line);
-  }
-}
-
-void LineRouter::ProcessHeldPart(const LinePart& part) {
-  if (held_.empty()) {
-    const std::size_t routed = RoutePieces(part.text, part.endsLine, 0, 0);
-    if (routed < part.text.size()) held_.assign(part.text.substr(routed));
-  } else {
-    held_.append(part.text);
-    // What an earlier call learnt of the held text is not searched again.
-    const std::size_t tagFree = std::exchange(heldTagFree_, 0);
-    const std::size_t noClose = std::exchange(heldNoClose_, 0);
-    held_.erase(0, RoutePieces(held_, part.endsLine, tagFree, noClose));
-  }
-  if (CollectingHeader()) CheckHeaderSize(held_.size());
-}
-
-std::size_t LineRouter::RoutePieces(std::string_view text, bool endsLine, std::size_t tagFree,
-                                    std::size_t noClose) {
-  // Empty lines vanish everywhere, inside forms too.
-  std::size_t at = 0;
-  while (true) {
-    std::string_view rest = text.substr(at);
-    std::optional<TagMatch> found = FindFirstTag(rest.substr(tagFree), endsLine);
-    if (!found) {
-      if (endsLine) {
-        EndPiece(rest);
-        return text.size();
+void LineRouter::Route(const Token& token) {
+  switch (token.kind) {
+    case TokenKind::kContent:
+      if (token.endsLine && RuleOf(part_, token.markup).step == Step::kIntoForm) {
+        // Most of a batch is lines of a form, each one token: one write.
+        form_->WriteLine(token.text);
+        formLineBegun_ = false;
+        return;
       }
-      // A tag may yet begin in the last bytes in view.
-      const std::size_t tagFreeEnd = rest.size() - std::min(rest.size(), kLongestTag - 1);
-      const std::size_t sent = SendOn(rest, tagFreeEnd);
-      heldTagFree_ = tagFreeEnd - sent;
-      return at + sent;
-    }
-    TagMatch tag = *found;
-    tag.position += std::exchange(tagFree, 0);
-    const std::size_t sent = tag.position < pieceHold_ ? 0 : SendOn(rest, tag.position);
-    at += sent;
-    rest.remove_prefix(sent);
-    tag.position -= sent;
-    if (!tag.decided) {
-      // Whether the tag's name ends here is in the bytes yet to come.
-      heldTagFree_ = tag.position;
-      return at;
-    }
-    const TagRule& rule = RuleOf(part_, tag.kind, tag.element);
-    std::size_t headLength = tag.position + tag.length;
-    if (rule.step == TagStep::kHeaderLine) {
-      // The root start tag may carry attributes: its header line runs to its
-      // '>', or to the line's end.
-      const std::size_t close = rest.find('>', std::max(headLength, std::exchange(noClose, 0)));
-      if (close != std::string_view::npos) {
-        headLength = close + 1;
-      } else if (!endsLine) {
-        heldTagFree_ = tag.position;
-        heldNoClose_ = rest.size();
-        return at;
-      }
-    }
-    RouteTag(tag, rule, rest.substr(0, headLength));
-    at += headLength;
+      RouteContent(token);
+      if (token.endsLine) EndLine(false);
+      return;
+    case TokenKind::kElementTag:
+      RouteTag(token);
+      if (token.endsLine) EndLine(false);
+      return;
+    case TokenKind::kLineEnd: EndLine(token.insideMarkup); return;
+    case TokenKind::kTagPastItsLimit: StopAt(structure::kTagPastItsLimit, token.text, token.line);
   }
 }
 
-std::size_t LineRouter::SendOn(std::string_view text, std::size_t limit) {
-  std::size_t sent = 0;
-  while (limit - sent >= pieceHold_) {
-    if (!sentTo_) {
-      // The header is held whole, since every form repeats it.
-      if (CollectingHeader()) return sent;
-      sentTo_ = RulesOf(part_).text;
-    }
-    const std::string_view hold = text.substr(sent, pieceHold_);
-    if (sentTo_ == TextRule::kIntoForm) form_->WriteText(hold);
-    if (sentTo_ == TextRule::kStopUnlessBlank && !IsBlank(hold)) {
-      RaiseNoFormOpen(FailureCause::kLongTextOutsideForm, hold);
-    }
-    sent += pieceHold_;
-  }
-  return sent;
-}
-
-void LineRouter::EndPiece(std::string_view piece) {
-  // A piece whose text was sent on is ended even when nothing of it is left:
-  // the line it began in a form is ended.
-  if (std::exchange(sentTo_, std::nullopt) || !piece.empty()) PassLine(piece);
-}
-
-void LineRouter::RouteTag(const TagMatch& tag, const TagRule& rule, std::string_view head) {
+void LineRouter::RouteContent(const Token& token) {
+  const Rule& rule = RuleOf(part_, token.markup);
   switch (rule.step) {
-    case TagStep::kHeaderLine: AddHeaderLine(head); break;
-    case TagStep::kOpenForm:
-      // The text before a form start goes with it, as its opening piece.
-      sentTo_.reset();
-      OpenForm(head);
-      break;
-    case TagStep::kCloseForm:
-      sentTo_.reset();
-      CloseForm(head);
-      break;
-    case TagStep::kMove: EndPiece(head.substr(0, tag.position)); break;
-    case TagStep::kStop:
-      // The text before the tag goes where text goes here: into the form cut
-      // short, most of all, which is written out as it stands.
-      EndPiece(head.substr(0, tag.position));
-      Stop(rule, head.substr(tag.position));
+    case Step::kIntoForm: WriteIntoForm(token.text); return;
+    case Step::kHeaderLine:
+    case Step::kForAForm: Hold(token.text, token.markup, token.line, rule.step); return;
+    case Step::kStop: {
+      // What comes before the markup that stops goes first, where it goes.
+      const Rule& before = RuleOf(part_, token.markupBefore);
+      if (token.markupAt > 0 && before.step != Step::kStop) {
+        Hold(token.text.substr(0, token.markupAt), token.markupBefore, token.line, before.step);
+      }
+      StopAt(*rule.stop, token.text.substr(token.markupAt), token.line);
+    }
+    default: return;
   }
-  part_ = rule.next;
 }
 
-void LineRouter::Stop(const TagRule& rule, std::string_view tag) const {
-  RunError error = io_error::Failure(rule.errorNumber, rule.cause);
+void LineRouter::RouteTag(const Token& tag) {
+  const Rule& rule = RuleOf(part_, tag.tagKind, tag.element);
+  if (rule.step == Step::kStop) StopAt(*rule.stop, tag.text, tag.line);
+  if (tag.tagKind == TagKind::kEnd &&
+      tag.name != startNames_[static_cast<std::size_t>(tag.element)]) {
+    StopAt(structure::kEndUnlikeItsStart, tag.text, tag.line);
+  }
+  switch (rule.step) {
+    case Step::kHeaderLine:
+      AddHeaderLines(held_, tag.text);
+      ClearHeld();
+      break;
+    case Step::kOpenForm: OpenForm(tag.text, tag.line); break;
+    case Step::kWholeForm:
+      OpenForm(tag.text, tag.line);
+      CloseForm();
+      break;
+    case Step::kCloseForm:
+      WriteLinesIntoForm(tag.text);
+      CloseForm();
+      break;
+    default: EndPiece(); break;
+  }
+  RememberStart(tag);
+  MoveTo(rule.next);
+}
+
+void LineRouter::MoveTo(BatchPart next) {
+  part_ = next;
+  const auto intoForm = [&](Markup markup) {
+    return RuleOf(part_, markup).step == Step::kIntoForm;
+  };
+  formContentGoesIn_ =
+      intoForm(Markup::kAside) && intoForm(Markup::kText) && intoForm(Markup::kStrayEnd);
+}
+
+void LineRouter::RememberStart(const Token& tag) {
+  if (tag.tagKind == TagKind::kEnd) return;
+  startNames_[static_cast<std::size_t>(tag.element)].assign(tag.name);
+  if (tag.element == TagElement::kRoot) rootEndLine_ = "</" + std::string(tag.name) + ">";
+}
+
+void LineRouter::EndLine(bool insideMarkup) {
+  switch (RuleOf(part_, Markup::kText).step) {
+    case Step::kIntoForm: EndFormLine(); return;
+    case Step::kHeaderLine:
+    case Step::kForAForm:
+      // A piece of markup that goes on holds the line's piece together with
+      // the next line's.
+      if (!insideMarkup) {
+        EndPiece();
+      } else if (!held_.empty()) {
+        held_ += '\n';
+      }
+      return;
+    default: return;
+  }
+}
+
+void LineRouter::Hold(std::string_view text, Markup markup, std::uint64_t line, Step step) {
+  if (heldLetGo_) {
+    // The rest of a piece that was let go goes too.
+    LetGo(text, markup);
+    return;
+  }
+  if (held_.empty()) heldLine_ = line;
+  held_.append(text);
+  heldMarkup_ = std::max(heldMarkup_, markup);
+  if (step == Step::kHeaderLine) {
+    CheckHeaderSize(held_.size());
+  } else if (held_.size() > pieceHold_) {
+    heldLetGo_ = true;
+    LetGo(held_, heldMarkup_);
+    held_.clear();
+    heldMarkup_ = Markup::kAside;
+  }
+}
+
+void LineRouter::LetGo(std::string_view text, Markup markup) {
+  if (RuleOf(part_, markup).stop) Raise(structure::kPastTheHold, text, heldLine_);
+  // Blanks let go leave nothing out of a form that the line's form start
+  // would take; a comment or an instruction would leave it cut.
+  heldTorn_ = heldTorn_ || !IsBlank(text);
+}
+
+void LineRouter::EndPiece() {
+  const Rule& rule = RuleOf(part_, heldMarkup_);
+  if (rule.step == Step::kIntoForm) {
+    EndFormLine();
+    return;
+  }
+  if (!held_.empty()) {
+    if (rule.step == Step::kHeaderLine) AddHeaderLines(held_);
+    if (rule.step == Step::kForAForm && rule.stop) Raise(*rule.stop, held_, heldLine_);
+  }
+  ClearHeld();
+}
+
+void LineRouter::ClearHeld() {
+  held_.clear();
+  heldMarkup_ = Markup::kAside;
+  heldLetGo_ = false;
+  heldTorn_ = false;
+}
+
+void LineRouter::StopAt(const Stop& stop, std::string_view text, std::uint64_t line) {
+  EndPiece();
+  Raise(stop, text, line);
+}
+
+void LineRouter::Raise(const Stop& stop, std::string_view text, std::uint64_t line) const {
+  RunError error = io_error::Failure(stop.errorNumber, stop.cause);
   if (form_) error.Context().formLine = formLine_;
-  Raise(std::move(error), tag);
+  if (stop.namesLine) error.Context().batchLine = line;
+  // The quote is one line of the console: a tag's line ends show as blanks.
+  std::string quoted(text.substr(0, FailureContext::kTextKept + 1));
+  std::replace(quoted.begin(), quoted.end(), '\n', ' ');
+  error.Context().KeepText(quoted);
+  throw error;
 }
 
-void LineRouter::AddHeaderLine(std::string_view line) {
-  CheckHeaderSize(line.size() + LineWriter::kLineEnd.size());
-  header_.append(line).append(LineWriter::kLineEnd);
+void LineRouter::AddHeaderLines(std::string_view held, std::string_view tag) {
+  std::string lines(held);
+  lines.append(tag);
+  CheckHeaderSize(lines.size() + LineWriter::kLineEnd.size());
+  ForEachLine(
+      lines,
+      [&](std::string_view line) {
+        if (!line.empty()) header_.append(line).append(LineWriter::kLineEnd);
+      },
+      [] {});
 }
 
 void LineRouter::CheckHeaderSize(std::size_t more) const {
@@ -166,35 +209,38 @@ void LineRouter::CheckHeaderSize(std::size_t more) const {
   throw error;
 }
 
-void LineRouter::PassLineOutsideForm(std::string_view line) {
-  switch (RulesOf(part_).text) {
-    case TextRule::kHeaderLine: AddHeaderLine(line); return;
-    case TextRule::kStopUnlessBlank:
-      // Blanks between elements carry nothing; any other text outside a form
-      // has no file to go to.
-      if (!IsBlank(line)) RaiseNoFormOpen(FailureCause::kTextOutsideForm, line);
-      return;
-    case TextRule::kIntoForm: form_->WriteLine(line); return;
-    case TextRule::kDropped: return;
-  }
+void LineRouter::WriteLinesIntoForm(std::string_view lines) {
+  ForEachLine(
+      lines, [&](std::string_view line) { WriteIntoForm(line); }, [&] { EndFormLine(); });
 }
 
-void LineRouter::OpenForm(std::string_view piece) {
+void LineRouter::EndFormLine() {
+  if (std::exchange(formLineBegun_, false)) form_->EndLine();
+}
+
+void LineRouter::OpenForm(std::string_view tag, std::uint64_t line) {
+  // What a line holds before a form start goes with it, as its opening
+  // piece; of a piece let go, nothing does, and one that held more than
+  // blanks can't.
+  if (heldTorn_) Raise(structure::kPastTheHold, held_, heldLine_);
   const std::string name = names_.Form(++formCounter_);
   form_.emplace(folder_.CreateForWriting(name));
-  formLine_ = line_;
+  formLine_ = line;
   if (names_.HostReadsAsWritten()) {
     list_.WriteLine(name);
   } else {
     list_.WriteLine(names_.HostForm(formCounter_));
   }
   form_->WriteText(header_);
-  form_->WriteLine(piece);
+  WriteLinesIntoForm(held_);
+  ClearHeld();
+  WriteLinesIntoForm(tag);
+  EndFormLine();
 }
 
-void LineRouter::CloseForm(std::string_view piece) {
-  form_->WriteLine(piece);
-  form_->WriteLine(kRootEndLine);
+void LineRouter::CloseForm() {
+  EndFormLine();
+  form_->WriteLine(rootEndLine_);
   CloseFormFile();
 }
 
@@ -205,9 +251,19 @@ void LineRouter::CloseFormFile() {
 }
 
 void LineRouter::Finish() {
-  const std::optional<FailureCause> stop = RulesOf(part_).atBatchEnd;
+  // Markup the batch's end cut short is content where it stands, its lines
+  // parted by '\n' as a held tag's are.
+  if (tokens_.Finish(token_)) {
+    if (RuleOf(part_, token_.markup).step == Step::kIntoForm) {
+      WriteLinesIntoForm(token_.text);
+    } else {
+      RouteContent(token_);
+    }
+  }
+  EndPiece();
+  const std::optional<Stop>& stop = RulesOf(part_).atBatchEnd;
   if (!stop) return;
-  RunError error = io_error::Failure(io_error::kInvalidInput, *stop);
+  RunError error = io_error::Failure(stop->errorNumber, stop->cause);
   if (form_) error.Context().formLine = formLine_;
   // Written out as it stands, so that no byte of it is lost and no lock
   // stays on it.

@@ -18,7 +18,20 @@ LineWriter::~LineWriter() {
 }
 
 void LineWriter::WriteLine(std::string_view line) {
+  // Most lines fit the block whole, with their line end.
+  if (line.size() + kLineEnd.size() <= buffer_.Capacity() - used_ &&
+      linesOut_ == LinesOut::kInBlocks) {
+    char* at = buffer_.Data() + used_;
+    std::memcpy(at, line.data(), line.size());
+    std::memcpy(at + line.size(), kLineEnd.data(), kLineEnd.size());
+    used_ += line.size() + kLineEnd.size();
+    return;
+  }
   Append(line.data(), line.size());
+  EndLine();
+}
+
+void LineWriter::EndLine() {
   Append(kLineEnd.data(), kLineEnd.size());
   if (linesOut_ == LinesOut::kAtOnce) WriteOutBuffer();
 }

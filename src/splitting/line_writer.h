@@ -33,8 +33,9 @@ class LineWriter {
   LineWriter& operator=(const LineWriter&) = delete;
 
   void WriteLine(std::string_view line);
-  // Text of a line whose end comes with a later WriteLine.
+  // Text of a line whose end comes with a later WriteLine or EndLine.
   void WriteText(std::string_view text) { Append(text.data(), text.size()); }
+  void EndLine();
   // Writes out the buffer and closes the file.
   void Close();
 

@@ -19,13 +19,14 @@ namespace formsplit {
 namespace {
 
 // Routes one part of a line; a failure on the way names the batch and the
-// line.
+// line, unless the router named the line where the markup it stopped at
+// began.
 void RoutePart(LineRouter& router, const LinePart& part, const std::string& batchName) {
   try {
     router.ProcessLinePart(part);
   } catch (RunError& error) {
     error.Context().batchName = batchName;
-    error.Context().batchLine = router.LineNumber();
+    if (!error.Context().batchLine) error.Context().batchLine = router.LineNumber();
     throw;
   }
 }

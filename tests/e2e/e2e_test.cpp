@@ -586,9 +586,9 @@ class EndingEndToEnd : public EndToEnd {
     } else {
       EXPECT_TRUE(IsReport(run.report, ending.report, 257));
     }
+    // A line longer than the console's row wraps on Windows.
     for (const std::string& fact : ending.facts) {
-      EXPECT_NE(run.console.find(fact), std::string::npos) << fact << " is not in:\n"
-                                                           << run.console;
+      EXPECT_TRUE(Shows(run, fact)) << fact << " is not in:\n" << run.console;
     }
     if (ending.formFiles > 0) {
       EXPECT_TRUE(ListNamesEveryFormFile(folder_, "all", ending.formFiles));
@@ -687,7 +687,8 @@ TEST_P(RequestToEndEndToEnd, DuringTheSplit) {
 }
 
 const std::string kStopWhenHostEnds =
-    "Leállítás kérve: a futás a Pelk 2006 bezárásával véget ér, új köteg nem indul.\n";
+    "Leállítást kértek: amikor a Pelk 2006 program bezárul, a futás véget ér, és több köteg nem "
+    "kerül sorra.\n";
 
 // The request reaches the host (through the console they share, or passed
 // on by the tool): the tool says at once that it arrived, waits for the host
@@ -718,7 +719,7 @@ TEST_P(RequestToEndEndToEnd, WhileTheFirstOfThreeHostsWorks) {
   ExpectEndsConsistently(
       run, {Request().status,
             "",
-            {"A többi köteg nem indult el, mert leállítást kért.\n",
+            {"A futást leállították, ezért a többi köteg nem került sorra.\n",
              "\nall.xml: 2 nyomtatvány, a Pelk 2006 program kilépési kódja ",
              "b.xml: nem került sorra, változatlan.\n", "c.xml: nem került sorra, változatlan.\n"},
             2,
@@ -810,7 +811,8 @@ TEST_P(NativeEndingEndToEnd, SecondRunOnAnotherBatchOfTheSameStem) {
 // ends it as interrupted, before its host, with its forms and list on disk.
 TEST_P(NativeEndingEndToEnd, RunsTakeTheHostOneAtATime) {
   const std::string waiting =
-      "Egy másik import még fut a Pelk 2006 programban; a befejezésére vár...\n";
+      "Egy másik import még fut a Pelk 2006 programban; a program megvárja, amíg "
+      "befejeződik...\n";
   for (const bool interrupted : {false, true}) {
     SCOPED_TRACE(interrupted ? "Ctrl+C while waiting" : "waits for its turn");
     host_.waitFor = folder_ / "go";
@@ -1070,6 +1072,102 @@ TEST_P(EndToEnd, BatchNotWholeStopsTheRunBeforeTheHost) {
   }
 }
 
+// Batches as XML writers make them, each well-formed, reach the host as
+// whole forms: the batch's elements are read by their names whatever their
+// attributes, blanks and case, tag names in comments are no tags, and
+// comments between forms are left out like blanks.
+TEST_P(EndToEnd, WellFormedBatchesGiveWholeForms) {
+  const struct {
+    const char* name;
+    std::string batch;
+    std::vector<std::string> forms;
+  } cases[] = {
+      {"the root's attributes wrapped onto the first form's line",
+       "<nyomtatvanyok\r\n  xmlns=\"x\"><nyomtatvany><a>1</a></nyomtatvany>\r\n"
+       "<nyomtatvany><a>2</a></nyomtatvany>\r\n</nyomtatvanyok>\r\n",
+       {"<nyomtatvanyok\r\n  xmlns=\"x\">\r\n<nyomtatvany>\r\n<a>1</a></nyomtatvany>\r\n"
+        "</nyomtatvanyok>\r\n",
+        "<nyomtatvanyok\r\n  xmlns=\"x\">\r\n<nyomtatvany>\r\n<a>2</a></nyomtatvany>\r\n"
+        "</nyomtatvanyok>\r\n"}},
+      {"a pelk block and forms with attributes and blanks, and an empty form",
+       "<nyomtatvanyok>\r\n<pelk verzio=\"2\">\r\n<a/>\r\n</pelk >\r\n<nyomtatvany id=\"1\">\r\n"
+       "1\r\n</nyomtatvany >\r\n<nyomtatvany/>\r\n</nyomtatvanyok>\r\n",
+       {"<nyomtatvanyok>\r\n<nyomtatvany id=\"1\">\r\n1\r\n</nyomtatvany >\r\n</nyomtatvanyok>\r\n",
+        "<nyomtatvanyok>\r\n<nyomtatvany/>\r\n</nyomtatvanyok>\r\n"}},
+      {"a root written in capitals",
+       "<Nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n</Nyomtatvanyok>\r\n",
+       {"<Nyomtatvanyok>\r\n<nyomtatvany>\r\n1</nyomtatvany>\r\n</Nyomtatvanyok>\r\n"}},
+      {"a root that closes itself", "<nyomtatvanyok a='1'/>\r\n", {}},
+      {"comments and instructions between forms, tag names in comments",
+       "<!-- root is <nyomtatvanyok> -->\r\n<nyomtatvanyok>\r\n<pelk>\r\n"
+       "<!-- <nyomtatvanyok> -->\r\n</pelk>\r\n<!-- c -->\r\n<?pi x?>\r\n"
+       "<nyomtatvany>1</nyomtatvany>\r\n</nyomtatvanyok\r\n>\r\n"
+       "<!-- exported with <pelk> data -->\r\n",
+       {"<!-- root is <nyomtatvanyok> "
+        "-->\r\n<nyomtatvanyok>\r\n<nyomtatvany>\r\n1</nyomtatvany>\r\n"
+        "</nyomtatvanyok>\r\n"}},
+  };
+  InstallHost();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(folder_ / "b.xml", c.batch);
+    std::filesystem::remove(host_.recordFile);
+    const ToolOutcome run = Run({"b.xml"});
+    EXPECT_EQ(run.status, 0) << run.console;
+    std::string list;
+    for (std::size_t i = 0; i < c.forms.size(); ++i) {
+      const std::string name = "b000" + std::to_string(i + 1) + ".Xml";
+      list += name + "\r\n";
+      EXPECT_EQ(ReadFile(folder_ / name), c.forms[i]) << name;
+    }
+    EXPECT_EQ(ReadFile(folder_ / "b.Txt"), list);
+    EXPECT_TRUE(FileExists(host_.recordFile));
+  }
+}
+
+// Batches broken at the batch's level stop before the host, naming the line
+// and the tag, with the forms before the break whole and listed.
+TEST_P(EndToEnd, BatchBrokenAtItsStructureStopsBeforeTheHost) {
+  const struct {
+    const char* name;
+    std::string batch, hint, list;
+  } cases[] = {
+      {"forms after a root that closes itself",
+       "<nyomtatvanyok/>\r\n<nyomtatvany>1</nyomtatvany>\r\n</nyomtatvanyok>\r\n",
+       "A(z) b.xml fájl 2. sorában a köteg vége (</nyomtatvanyok>) után a(z) \"<nyomtatvany>\" "
+       "címke áll.",
+       ""},
+      {"a form end in another case than its start",
+       "<nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n<nyomtatvany>2</NYOMTATVANY>\r\n"
+       "</nyomtatvanyok>\r\n",
+       "A(z) b.xml fájl 3. sorában a(z) \"</NYOMTATVANY>\" záró címke nem egyezik a kezdő "
+       "címkéjével: más a kis- és nagybetűk írása.",
+       "b0001.Xml\r\nb0002.Xml\r\n"},
+      {"another element's end between forms",
+       "<nyomtatvanyok><x>\r\n<nyomtatvany>1</nyomtatvany>\r\n</x><nyomtatvany>2</nyomtatvany>\r\n"
+       "</nyomtatvanyok>\r\n",
+       "A(z) b.xml fájl 3. sorában a nyomtatványok között a(z) \"</x>\" záró címke áll, de nincs "
+       "nyitott elem, amelyet lezárna.",
+       "b0001.Xml\r\n"},
+      {"a pelk end with no pelk block open",
+       "<nyomtatvanyok>\r\n<nyomtatvany>1</nyomtatvany>\r\n</pelk>\r\n</nyomtatvanyok>\r\n",
+       "A(z) b.xml fájl 3. sorában a pelk blokk vége (</pelk>) áll, de nincs nyitott pelk blokk, "
+       "amelyet lezárna.",
+       "b0001.Xml\r\n"},
+  };
+  InstallHost();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(folder_ / "b.xml", c.batch);
+    const ToolOutcome run = Run({"b.xml"});
+    EXPECT_EQ(run.status, 217);
+    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
+    EXPECT_EQ(WithoutTrailingBlanks(run.console), AsShown(c.hint + "\n"));
+    EXPECT_FALSE(FileExists(host_.recordFile));
+    EXPECT_EQ(ReadFile(folder_ / "b.Txt"), c.list);
+  }
+}
+
 // The console says why, in one line; standard output and the status stay
 // as a script knows them.
 TEST_P(EndToEnd, HostNotRegisteredOrNotThereEndsWithTwo) {
@@ -1300,7 +1398,8 @@ TEST_P(NativeEndToEnd, ReadOnlyConfigurationFolderStopsBeforeAnyBatch) {
       << run.report;
   const std::string turnFolder = configuration / "formsplit";
   EXPECT_EQ(run.console, "A(z) " + turnFolder +
-                             " fájl nem írható: nincs hozzá jog, vagy írásvédett.\n"
+                             " fájl nem írható: nincs hozzá írási joga, vagy a fájl csak "
+                             "olvasható.\n"
                              "Összesítés:\n"
                              "a.xml: nem került sorra, változatlan.\n"
                              "b.xml: nem került sorra, változatlan.\n");

@@ -42,6 +42,11 @@ class NativeRunner final : public ToolRunner {
     WriteFile(keyFolder_ + "/SetupPath", *folder + "\n");
   }
 
+  void SetKeyWithoutSetupPath() override {
+    SetSetupPath(std::nullopt);
+    std::filesystem::create_directories(keyFolder_);
+  }
+
   void SetSetupPathNotAString() override {
     SetSetupPath(std::nullopt);
     std::filesystem::create_directories(keyFolder_ + "/SetupPath");

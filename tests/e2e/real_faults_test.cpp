@@ -229,16 +229,16 @@ const AccessCase kAccessCases[] = {
     {"folder_not_writable",
      Obstacle::kFolderNotWritable,
      0,
-     {" b.Txt ", "nem írható: nincs hozzá jog"}},
+     {" b.Txt ", "nem írható: nincs hozzá írási joga"}},
     {"form_file_read_only",
      Obstacle::kFormFileReadOnly,
      1,
-     {" b0002.Xml ", "nem írható: nincs hozzá jog", " b.xml ", " 8. "}},
+     {" b0002.Xml ", "nem írható: nincs hozzá írási joga", " b.xml ", " 8. "}},
     // Stopped before the batch is cut.
     {"configuration_folder_not_writable",
      Obstacle::kConfigurationFolderNotWritable,
      0,
-     {" fájl nem írható: nincs hozzá jog"}},
+     {" fájl nem írható: nincs hozzá írási joga"}},
 };
 
 std::string AccessCaseName(const ::testing::TestParamInfo<AccessCase>& access) {

@@ -51,6 +51,8 @@ class ToolRunner {
   // Records "SetupPath" under the host's registry key; nullopt leaves the key
   // out altogether.
   virtual void SetSetupPath(const std::optional<std::string>& folder) = 0;
+  // Makes the host's registry key, without "SetupPath" in it.
+  virtual void SetKeyWithoutSetupPath() = 0;
   // Makes "SetupPath" present but not a string.
   virtual void SetSetupPathNotAString() = 0;
   // Makes "SetupPath" a pipe that no program writes to; false where the

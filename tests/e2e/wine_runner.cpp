@@ -115,6 +115,11 @@ class WineRunner final : public ToolRunner {
     if (folder) RegOrThrow({"add", kKey, "/v", "SetupPath", "/t", "REG_SZ", "/d", *folder, "/f"});
   }
 
+  void SetKeyWithoutSetupPath() override {
+    DeleteKey();
+    RegOrThrow({"add", kKey, "/f"});
+  }
+
   void SetSetupPathNotAString() override {
     DeleteKey();
     RegOrThrow({"add", kKey, "/v", "SetupPath", "/t", "REG_DWORD", "/d", "1", "/f"});

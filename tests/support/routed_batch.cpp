@@ -1,6 +1,8 @@
 #include "support/routed_batch.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "report/run_error.h"
 #include "splitting/line_reader.h"
@@ -26,7 +28,9 @@ RoutedBatch RouteBatch(const std::string& batch, std::size_t blockSize, std::siz
       router.Finish();
       list.Close();
     } catch (const RunError& error) {
-      routed.error = error.ClassAndMessage() + ", line " + std::to_string(router.LineNumber());
+      // As the split names it: the line the router named, or the one it was on.
+      const std::uint64_t line = error.Context().batchLine.value_or(router.LineNumber());
+      routed.error = error.ClassAndMessage() + ", line " + std::to_string(line);
     }
     reader.ReleaseFile()->Close();
   }

@@ -33,6 +33,7 @@ void SplitRun::Run(const std::string& argument, const std::string& batch) {
   } catch (const RunError& failure) {
     error = failure.ClassAndMessage();
     cause = failure.Context().cause;
+    line = failure.Context().batchLine;
   }
 }
 

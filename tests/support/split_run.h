@@ -1,6 +1,7 @@
 // The cut of a batch held in memory, and what it left behind.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ struct SplitRun {
   std::optional<std::string> listPath;  // set when the cut ended normally
   std::optional<std::string> error;     // "CLASS : message" when it stopped on an error
   std::optional<FailureCause> cause;    // and why, as the hint tells it
+  std::optional<std::uint64_t> line;    // the batch's line it names
 
   void Run(const std::string& argument, const std::string& batch);
   std::map<std::string, std::string> Written() const { return WrittenBesides(files, batchName_); }

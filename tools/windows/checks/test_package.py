@@ -4,7 +4,8 @@ the version before):
 - the ZIP holds one folder, formsplit-VERSION-win64/, with exactly
   formsplit.exe, OLVASSEL.txt, pelda.cmd, LICENSE, THIRD-PARTY-NOTICES.txt and
   README.md (the package's own, for the people who unpack it);
-- every version number in its texts is VERSION;
+- every version number in its texts is VERSION, and the guide shows none of
+  the situation markers of its source;
 - THIRD-PARTY-NOTICES.txt names every part of the toolchain that the release
   build's link map shows in the program, holds the copyright file of the
   Debian package it comes from and the phrases of its notice
@@ -105,6 +106,13 @@ NOTEPAD_RULES = [
 @pytest.mark.parametrize("fault, holds", NOTEPAD_RULES, ids=[rule[0] for rule in NOTEPAD_RULES])
 def test_texts_are_for_notepad(package, text, fault, holds):
     assert holds(package.text(text)), f"{text} {fault}"
+
+
+# The guide's source names the situation of each passage that quotes the
+# console, for the end-to-end suite; the package leaves those lines out.
+def test_the_guide_shows_no_situation_markers(package):
+    markers = re.findall(rb"^@@.*$", package.text("OLVASSEL.txt"), re.M)
+    assert not markers, f"OLVASSEL.txt shows {markers[0].decode()}"
 
 
 # A version number written into a text by hand stays behind when the version
