@@ -35,6 +35,20 @@ configure_sanitizer_build() {
     -DFORMSPLIT_SANITIZE=ON -DFORMSPLIT_FUZZ=ON -DFORMSPLIT_WERROR=ON
 }
 
+# build-windows/: formsplit.exe as it is released (a Release build, made
+# reproducibly), which the Windows tests run and the package is made from, so
+# that the tests try the very program that ships and it is compiled once.
+# CMake reads a toolchain file only when it configures a build afresh, and
+# warns on every later run that it was given one it did not use.
+#   configure_windows_build [OPTION...]
+windows_build=build-windows
+configure_windows_build() {
+  local toolchain=()
+  [ -f "$windows_build/CMakeCache.txt" ] ||
+    toolchain=(--toolchain cmake/toolchains/x86_64-w64-mingw32.cmake)
+  cmake -S . -B "$windows_build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DFORMSPLIT_WERROR=ON "$@"
+}
+
 # Stops the script unless clang and libFuzzer's library are there.
 need_clang_and_libfuzzer() {
   need clang++ clang

@@ -164,8 +164,8 @@ class CopyBuilds:
             return
         kept = self.work / stage
         shutil.copytree(self.copy / "dist", kept)
-        shutil.copy2(self.copy / "build-package/formsplit.exe", kept / "formsplit.exe")
-        shutil.copy2(self.copy / "build-package/formsplit.map", kept / "formsplit.map")
+        shutil.copy2(self.copy / "build-windows/formsplit.exe", kept / "formsplit.exe")
+        shutil.copy2(self.copy / "build-windows/formsplit.map", kept / "formsplit.map")
         self.results[stage] = kept
 
     def higher_file(self, suffix):

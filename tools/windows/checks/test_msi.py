@@ -1,5 +1,5 @@
 """The MSI installed, upgraded and removed under Wine's msiexec, in a fresh
-Wine prefix in build-package/msi-test (removed when every check passed). The
+Wine prefix in build-windows/msi-test (removed when every check passed). The
 release's MSI is OLD; the copy of the sources built at the next version made
 NEW, the same package with a higher version.
 - the publisher is one name in the summary information, the Manufacturer and
@@ -60,7 +60,7 @@ def test_one_upgrade_code_two_product_codes(codes):
 def run(request, old, new, codes, dist):
     """The whole sequence, run once; each step's state kept for the checks."""
     need("msiextract:msitools", "script:bsdutils", "/usr/lib/wine/wine64:wine64")
-    work = dist.parent / "build-package/msi-test"
+    work = dist.parent / "build-windows/msi-test"
     shutil.rmtree(work, ignore_errors=True)
     with MsiRun(work, old, new, codes) as sequence:
         sequence.run_all()

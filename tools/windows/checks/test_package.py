@@ -64,7 +64,7 @@ class Package:
 @pytest.fixture(scope="session", params=["release", "higher"])
 def package(request, release_zip, work):
     if request.param == "release":
-        link_map = release_zip.parent.parent / "build-package/formsplit.map"
+        link_map = release_zip.parent.parent / "build-windows/formsplit.map"
         return Package(release_zip, link_map, work / "package-release")
     builds = request.getfixturevalue("copy_builds")
     return Package(builds.higher_file(".zip"), builds["higher"] / "formsplit.map",

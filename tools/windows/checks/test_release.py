@@ -255,6 +255,6 @@ def test_the_signed_program_is_the_unsigned_one_plus_a_signature(signed, unpacke
 def test_the_same_package_again_from_the_copy(copy_builds, dist, name, file):
     file = {"zip": f"{name}.zip", "msi": f"{name}.msi", "cdx.json": f"{name}.cdx.json",
             "deployment.txt": f"{name}-deployment.txt"}.get(file, file)
-    ours = dist.parent / "build-package" / file if file == "formsplit.exe" else dist / file
+    ours = dist.parent / "build-windows" / file if file == "formsplit.exe" else dist / file
     assert (copy_builds["unsigned"] / file).read_bytes() == ours.read_bytes(), \
         f"{file} differs between the two builds"
