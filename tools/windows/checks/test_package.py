@@ -245,6 +245,14 @@ def test_formsplit_exe_runs_from_a_fresh_folder(package, windows_prefix):
     assert "Pelk 2006 program" in shown, f"no usage text: {shown}"
 
 
+# Wine has been seen, once in a long while and under load, to refuse a
+# start outright with its own internal error (ERROR_INTERNAL_ERROR), which
+# formsplit reports as the host that would not start; a Windows system gives
+# no such error for a program that is there. Such a run is tried again.
+WINE_FAILED_THE_START = "Rendszerhiba 1359:"
+WINE_START_TRIES = 3
+
+
 class Pelda:
     """pelda.cmd run under Wine's cmd in a folder of its own with a batch,
     the test host of the Windows build recorded as the host, which records
@@ -273,11 +281,14 @@ class Pelda:
         quoted as Explorer quotes them (only a name with a space), the host
         answering HOST_STATUS: its status, what it showed, and what the host
         recorded last (None when the host did not run)."""
-        self.record.unlink(missing_ok=True)
-        status, shown = self.prefix.on_terminal(
-            "cmd", "/c", windows_path(self.scripts[script]), *arguments, typed="\r", cwd=self.work,
-            env={"FORMSPLIT_TEST_RECORD": windows_path(self.record),
-                 "FORMSPLIT_TEST_STATUS": str(host_status)})
+        for _ in range(WINE_START_TRIES):
+            self.record.unlink(missing_ok=True)
+            status, shown = self.prefix.on_terminal(
+                "cmd", "/c", windows_path(self.scripts[script]), *arguments, typed="\r",
+                cwd=self.work, env={"FORMSPLIT_TEST_RECORD": windows_path(self.record),
+                                    "FORMSPLIT_TEST_STATUS": str(host_status)})
+            if WINE_FAILED_THE_START not in shown:
+                break
         recorded = self.record.read_text() if self.record.exists() else None
         return status, shown, recorded
 
