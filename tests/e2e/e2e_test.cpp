@@ -23,6 +23,7 @@
 
 #include "e2e/small_disk.h"
 #include "e2e/tool_runner.h"
+#include "e2e/wait_until.h"
 #include "support/text_checks.h"
 
 namespace formsplit::e2e {
@@ -429,16 +430,6 @@ TEST_P(EndToEnd, FailingRunKeepsWhatItHadWritten) {
   }
   if (formFiles.size() < least) return ::testing::AssertionFailure() << formFiles.size();
   return ::testing::AssertionSuccess();
-}
-
-// Waits until `done` holds, for at most a minute, as long as a run may take.
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 // Whether a program working in `folder` sleeps in a system call, in a

@@ -29,6 +29,7 @@
 #include "e2e/file_lock.h"
 #include "e2e/small_disk.h"
 #include "e2e/tool_runner.h"
+#include "e2e/wait_until.h"
 
 namespace formsplit::e2e {
 namespace {
@@ -171,15 +172,6 @@ std::string ManyForms() {
   std::string batch = "<nyomtatvanyok>\r\n";
   for (int form = 0; form < 100000; ++form) batch += kForm;
   return batch;
-}
-
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 // A run of one batch, "all.xml", holding `bytes`.
