@@ -110,6 +110,18 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {
   }
   std::string Path(const std::string& name) const { return runner_->ToolPath(folder_ / name); }
   void InstallHost() { runner_->SetSetupPath(runner_->InstallTestHost(folder_.Path())); }
+
+  // Runs the tool on "b.xml" holding `batch`, which is not whole: the run
+  // stops with "Invalid input" and `hint` alone on the console, and the host
+  // is not started.
+  void ExpectStopsBeforeTheHost(const std::string& batch, const std::string& hint) {
+    WriteFile(folder_ / "b.xml", batch);
+    const ToolOutcome run = Run({"b.xml"});
+    EXPECT_EQ(run.status, 217);
+    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
+    EXPECT_EQ(WithoutTrailingBlanks(run.console), AsShown(hint + "\n"));
+    EXPECT_FALSE(FileExists(host_.recordFile));
+  }
   std::string HostRecord() const { return ReadFile(host_.recordFile); }
   bool OnWindows() const { return GetParam() == "windows"; }
   // Console lines as the run's console text has them, and that text, for a
@@ -1051,12 +1063,7 @@ TEST_P(EndToEnd, BatchNotWholeStopsTheRunBeforeTheHost) {
   InstallHost();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile(folder_ / "b.xml", c.batch);
-    const ToolOutcome run = Run({"b.xml"});
-    EXPECT_EQ(run.status, 217);
-    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
-    EXPECT_EQ(WithoutTrailingBlanks(run.console), AsShown(c.hint + "\n"));
-    EXPECT_FALSE(FileExists(host_.recordFile));
+    ExpectStopsBeforeTheHost(c.batch, c.hint);
     EXPECT_EQ(ReadFile(folder_ / "b.Txt"), "b0001.Xml\r\n");
     EXPECT_EQ(ReadFile(folder_ / "b0001.Xml"), c.firstForm);
     EXPECT_FALSE(FileExists(folder_ / "b0002.Xml"));
@@ -1149,12 +1156,7 @@ TEST_P(EndToEnd, BatchBrokenAtItsStructureStopsBeforeTheHost) {
   InstallHost();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile(folder_ / "b.xml", c.batch);
-    const ToolOutcome run = Run({"b.xml"});
-    EXPECT_EQ(run.status, 217);
-    EXPECT_TRUE(IsReport(run.report, "EINOUTERROR : Invalid input", 257));
-    EXPECT_EQ(WithoutTrailingBlanks(run.console), AsShown(c.hint + "\n"));
-    EXPECT_FALSE(FileExists(host_.recordFile));
+    ExpectStopsBeforeTheHost(c.batch, c.hint);
     EXPECT_EQ(ReadFile(folder_ / "b.Txt"), c.list);
   }
 }
